@@ -1,0 +1,27 @@
+#include "platform/AutoRotate.h"
+
+#include "platform/Time.h"
+
+namespace rs {
+
+void AutoRotate::Update() {
+    const Vec3 step = degreesPerSecond * Time::deltaTime();
+    if (Transform* p = pivot.Get(); p && p != &transform()) {
+        const Vec3 centre = p->position();
+        const Quat turn = math::Euler(step);
+        transform().SetPosition(centre + turn * (transform().position() - centre));
+        transform().SetRotation(turn * transform().rotation());
+    } else {
+        transform().Rotate(step, true);
+    }
+}
+
+void AutoRotate::Register(TypeBuilder<AutoRotate>& type) {
+    type.Field("degreesPerSecond", &AutoRotate::degreesPerSecond).Field("pivot", &AutoRotate::pivot);
+}
+
+void RegisterCoreTypes() {
+    TypeRegistry::Instance().Register<AutoRotate>("AutoRotate");
+}
+
+} // namespace rs

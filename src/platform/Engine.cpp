@@ -1,0 +1,356 @@
+#include "platform/Engine.h"
+
+#include "platform/Assets.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/LoadContext.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Screen.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+
+namespace rs {
+namespace {
+Engine* g_current = nullptr;
+constexpr int kMaxStepsPerFrame = 8;
+} // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), templates_(world_), builder_(world_, templates_, project_) {
+    templates_.SetBuilder(&builder_);
+    previous_ = g_current;
+    g_current = this;
+    Random::InitState(options_.seed);
+    Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    Input::Reset();
+    world_.SetComponentHooks([this](Component& c) {
+        for (const auto& s : systems_) {
+            s->OnComponentDestroyed(c);
+        }
+    });
+}
+
+Engine::~Engine() {
+    world_.Clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Get() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::Current() {
+    return g_current;
+}
+
+bool Engine::Initialise(std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    if (!options_.dataDir.empty()) {
+        std::string error;
+        if (!Files::SetDataPath(options_.dataDir, error)) {
+            errors.push_back(error);
+        }
+    }
+    Settings::Load(Files::DataPath());
+    project_.Load(options_.projectFile, errors);
+
+    std::string error;
+    const auto text = Assets::ReadText(options_.buildFile, error);
+    if (!text) {
+        errors.push_back(options_.buildFile + ": " + error);
+        return false;
+    }
+    const nlohmann::json build = nlohmann::json::parse(*text, nullptr, false);
+    if (build.is_discarded() || !build.is_object() || !build.contains("scenes") ||
+        !build["scenes"].is_array()) {
+        errors.push_back(options_.buildFile + ": expected {\"scenes\": [\"scenes/x.json\", ...]}");
+        return false;
+    }
+    scenes_.clear();
+    auto addList = [&](const nlohmann::json& list, bool counted, const char* key) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].is_string()) {
+                errors.push_back(options_.buildFile + ": field \"" + key + "[" + std::to_string(i) +
+                                 "]\": expected a scene file name");
+                continue;
+            }
+            const std::string file = list[i].get<std::string>();
+            scenes_.push_back(SceneEntry{std::filesystem::path(file).stem().string(), file, counted});
+        }
+    };
+    addList(build["scenes"], true, "scenes");
+    if (build.contains("extraScenes") && build["extraScenes"].is_array()) {
+        addList(build["extraScenes"], false, "extraScenes");
+    }
+    // Counted scenes first, so that build indices 0 … count-1 are the counted ones.
+    std::stable_partition(scenes_.begin(), scenes_.end(), [](const SceneEntry& e) { return e.inBuildCount; });
+    return errors.size() == before;
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+}
+
+int Engine::SceneCount() const {
+    return static_cast<int>(
+        std::count_if(scenes_.begin(), scenes_.end(), [](const SceneEntry& e) { return e.inBuildCount; }));
+}
+
+int Engine::SceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        if (scenes_[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void Engine::RequestScene(int index, bool priority) {
+    if (requestedScene_ && requestIsPriority_ && !priority) {
+        return;
+    }
+    requestedScene_ = index;
+    requestIsPriority_ = priority;
+}
+
+bool Engine::PerformPendingSceneLoad() {
+    if (!requestedScene_) {
+        return false;
+    }
+    const int index = *requestedScene_;
+    requestedScene_.reset();
+    requestIsPriority_ = false;
+    return LoadSceneNow(index);
+}
+
+bool Engine::LoadSceneNow(int index) {
+    lastLoadErrors_.clear();
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+        lastLoadErrors_.push_back("no scene with build index " + std::to_string(index));
+        Log::Error(lastLoadErrors_.back());
+        return false;
+    }
+    const SceneEntry& entry = scenes_[static_cast<size_t>(index)];
+    std::string error;
+    const auto text = Assets::ReadText(entry.file, error);
+    if (!text) {
+        lastLoadErrors_.push_back(entry.file + ": " + error);
+        Log::Error(lastLoadErrors_.back());
+        return false;
+    }
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        lastLoadErrors_.push_back(entry.file + ": broken JSON: " + e.what());
+        Log::Error(lastLoadErrors_.back());
+        return false;
+    }
+    return BuildAndStart(document, entry.file, index);
+}
+
+bool Engine::LoadSceneJson(const nlohmann::json& document, const std::string& file, int index) {
+    lastLoadErrors_.clear();
+    return BuildAndStart(document, file, index);
+}
+
+bool Engine::BuildAndStart(const nlohmann::json& document, const std::string& file, int index) {
+    for (const auto& s : systems_) {
+        s->OnSceneUnloading();
+    }
+    const int previous = activeScene_;
+    world_.DestroySceneObjects();
+    if (previous >= 0 || index >= 0) {
+        sceneUnloaded_.Invoke(previous);
+    }
+
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.world = &world_;
+    ctx.templates = &templates_;
+    std::vector<GameObject*> roots;
+    world_.SuspendActivation();
+    const bool ok = builder_.BuildScene(document, roots, ctx);
+    if (!ok) {
+        lastLoadErrors_ = ctx.Errors();
+        for (const std::string& e : lastLoadErrors_) {
+            Log::Error(e);
+        }
+        Log::Error(file + ": the scene was not started (" + std::to_string(ctx.ErrorCount()) + " errors)");
+        world_.DestroySceneObjects();
+        world_.ResumeActivation({});
+        activeScene_ = -1;
+        return false;
+    }
+    activeScene_ = index;
+    time_.levelLoadTime = time_.time;
+    for (const auto& s : systems_) {
+        s->OnSceneBuilt();
+    }
+    world_.ResumeActivation(roots);
+    sceneLoaded_.Invoke(index);
+    return true;
+}
+
+void Engine::Frame(float unscaledDelta) {
+    TimeState& t = time_;
+    t.unscaledDeltaTime = unscaledDelta;
+    t.deltaTime = unscaledDelta * t.timeScale;
+    t.realtime += unscaledDelta;
+    world_.Routines().SetFrame(static_cast<uint64_t>(t.frameCount) + 1);
+    world_.Routines().SetClock(t.time, t.unscaledTime);
+    Input::BeginFrame();
+    world_.RunStarts();
+
+    t.accumulator += t.deltaTime;
+    int steps = 0;
+    while (t.accumulator + 1e-7 >= t.fixedDeltaTime && steps < kMaxStepsPerFrame) {
+        t.accumulator -= t.fixedDeltaTime;
+        StepPhysics();
+        ++steps;
+    }
+    if (steps == kMaxStepsPerFrame && t.accumulator > t.fixedDeltaTime) {
+        t.accumulator = 0.0; // a long stall: drop the backlog rather than spiral
+    }
+
+    t.time += t.deltaTime;
+    t.unscaledTime += unscaledDelta;
+    world_.Routines().SetClock(t.time, t.unscaledTime);
+    world_.RunStarts();
+    world_.RunUpdate();
+    world_.Routines().ResumeFrame(static_cast<uint64_t>(t.frameCount) + 1, t.time, t.unscaledTime);
+    for (const auto& s : systems_) {
+        s->Frame();
+    }
+    world_.RunLateUpdate();
+    for (const auto& s : systems_) {
+        s->LateFrame();
+    }
+    if (!options_.headless) {
+        for (const auto& s : systems_) {
+            s->Render();
+        }
+    }
+    world_.FlushDestroyed(t.time);
+    PerformPendingSceneLoad();
+    ++t.frameCount;
+}
+
+void Engine::StepPhysics() {
+    TimeState& t = time_;
+    t.inFixedStep = true;
+    ++t.fixedStepCount;
+    world_.Routines().SetStep(t.fixedStepCount);
+    world_.RunStarts();
+    world_.RunFixedUpdate();
+    for (const auto& s : systems_) {
+        s->FixedStep();
+    }
+    world_.Routines().ResumeFixedStep(t.fixedStepCount);
+    world_.Routines().SetStep(t.fixedStepCount);
+    t.inFixedStep = false;
+}
+
+void Engine::SetFocus(bool focused) {
+    world_.BroadcastApplicationFocus(focused);
+}
+void Engine::SetPaused(bool paused) {
+    world_.BroadcastApplicationPause(paused);
+}
+
+void Engine::Quit() {
+    if (!quitRequested_) {
+        quitRequested_ = true;
+        world_.BroadcastApplicationQuit();
+    }
+}
+
+// Static facades.
+
+float Time::deltaTime() {
+    const TimeState& t = Engine::Get().time();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Get().time().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return Engine::Get().time().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return Engine::Get().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Get().time().timeScale = std::max(0.0f, scale);
+}
+double Time::time() {
+    return Engine::Get().time().time;
+}
+double Time::unscaledTime() {
+    return Engine::Get().time().unscaledTime;
+}
+double Time::timeSinceLevelLoad() {
+    const TimeState& t = Engine::Get().time();
+    return t.time - t.levelLoadTime;
+}
+double Time::realtimeSinceStartup() {
+    return Engine::Get().time().realtime;
+}
+int64_t Time::frameCount() {
+    return Engine::Get().time().frameCount;
+}
+int Time::vSyncCount() {
+    return Engine::Get().time().vSyncCount;
+}
+void Time::SetVSyncCount(int count) {
+    Engine::Get().time().vSyncCount = std::max(0, count);
+}
+bool Time::inFixedTimeStep() {
+    return Engine::Get().time().inFixedStep;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    Engine::Get().RequestScene(buildIndex);
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    Engine& engine = Engine::Get();
+    const int index = engine.SceneIndex(name);
+    if (index < 0) {
+        Log::Error("no scene named \"" + name + "\" in the build list");
+        return;
+    }
+    engine.RequestScene(index);
+}
+
+int SceneManager::ActiveSceneIndex() {
+    return Engine::Get().ActiveSceneIndex();
+}
+
+std::string SceneManager::ActiveSceneName() {
+    const Engine& engine = Engine::Get();
+    const int index = engine.ActiveSceneIndex();
+    return index >= 0 && index < static_cast<int>(engine.Scenes().size())
+               ? engine.Scenes()[static_cast<size_t>(index)].name
+               : std::string();
+}
+
+int SceneManager::sceneCountInBuildSettings() {
+    return Engine::Get().SceneCount();
+}
+Event<int>& SceneManager::sceneUnloaded() {
+    return Engine::Get().sceneUnloaded();
+}
+Event<int>& SceneManager::sceneLoaded() {
+    return Engine::Get().sceneLoaded();
+}
+
+} // namespace rs

@@ -1,0 +1,273 @@
+#include "platform/ObjectBuilder.h"
+
+#include "platform/FieldCodec.h"
+#include "platform/GameObject.h"
+#include "platform/LoadContext.h"
+#include "platform/ProjectSettings.h"
+#include "platform/TemplateLibrary.h"
+#include "platform/World.h"
+
+namespace rs {
+namespace {
+
+bool IsObjectKey(const std::string& key) {
+    static const char* const keys[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
+                                       "scale", "components", "children", "template", "overrides", "comment"};
+    for (const char* k : keys) {
+        if (key == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Restores the context's object path and field when a nested build returns.
+struct PathScope {
+    LoadContext& ctx;
+    std::string savedPath;
+    std::string savedField;
+    PathScope(LoadContext& c, const std::string& path)
+        : ctx(c), savedPath(c.objectPath), savedField(c.field) {
+        ctx.objectPath = path;
+        ctx.field.clear();
+    }
+    ~PathScope() {
+        ctx.objectPath = savedPath;
+        ctx.field = savedField;
+    }
+};
+
+} // namespace
+
+ObjectBuilder::ObjectBuilder(World& world, TemplateLibrary& templates, const ProjectSettings& project)
+    : world_(world), templates_(templates), project_(project) {}
+
+GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, LoadContext& ctx,
+                                 bool asTemplate) {
+    if (!spec.is_object()) {
+        ctx.Error("an object must be a JSON object, found " + detail::JsonKindName(spec));
+        return nullptr;
+    }
+    for (const auto& [key, value] : spec.items()) {
+        if (!IsObjectKey(key)) {
+            ctx.Error("unknown key \"" + key + "\"");
+        }
+    }
+    if (spec.contains("name") && !spec["name"].is_string()) {
+        ctx.Error("\"name\" must be a string");
+    }
+    GameObject* object = nullptr;
+    if (spec.contains("template")) {
+        if (!spec["template"].is_string()) {
+            ctx.Error("\"template\" must be a file name");
+            return nullptr;
+        }
+        const std::string path = spec["template"].get<std::string>();
+        GameObject* source = templates_.Load(path, ctx);
+        if (!source) {
+            return nullptr;
+        }
+        object = world_.CopyForLoad(*source, parent, asTemplate);
+        if (spec.contains("name") && spec["name"].is_string()) {
+            object->name = spec["name"].get<std::string>();
+        }
+    } else {
+        const std::string name = spec.value("name", std::string("GameObject"));
+        object = &world_.CreateForLoad(name, parent, asTemplate);
+    }
+    const std::string path = parent ? ctx.objectPath + "/" + object->name : object->name;
+    PathScope scope(ctx, path);
+    ApplyCommon(spec, *object, ctx);
+    if (spec.contains("components")) {
+        AddComponents(spec["components"], *object, ctx);
+    }
+    if (spec.contains("overrides")) {
+        ApplyOverrides(spec["overrides"], *object, ctx);
+    }
+    if (spec.contains("children")) {
+        const auto& children = spec["children"];
+        if (!children.is_array()) {
+            ctx.Error("\"children\" must be a list of objects");
+        } else {
+            for (const auto& child : children) {
+                Build(child, &object->transform(), ctx, asTemplate);
+            }
+        }
+    }
+    return object;
+}
+
+void ObjectBuilder::ApplyCommon(const nlohmann::json& spec, GameObject& object, LoadContext& ctx) {
+    if (spec.contains("tag")) {
+        ctx.field = "tag";
+        if (!spec["tag"].is_string()) {
+            ctx.Error("expected a tag name");
+        } else if (!project_.HasTag(spec["tag"].get<std::string>())) {
+            ctx.Error("unknown tag \"" + spec["tag"].get<std::string>() +
+                      "\" (tags are listed in project.json)");
+        } else {
+            object.SetTag(spec["tag"].get<std::string>());
+        }
+    }
+    if (spec.contains("layer")) {
+        ctx.field = "layer";
+        const auto& layer = spec["layer"];
+        if (layer.is_string()) {
+            const int index = project_.LayerIndex(layer.get<std::string>());
+            if (index < 0) {
+                ctx.Error("unknown layer \"" + layer.get<std::string>() + "\"");
+            } else {
+                object.SetLayer(index);
+            }
+        } else if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
+            object.SetLayer(layer.get<int>());
+        } else {
+            ctx.Error("expected a layer name or a number 0 to 31");
+        }
+    }
+    if (spec.contains("active")) {
+        ctx.field = "active";
+        bool active = true;
+        if (FieldCodec<bool>::Read(spec["active"], active, ctx)) {
+            object.SetActive(active);
+        }
+    }
+    Transform& t = object.transform();
+    if (spec.contains("position")) {
+        ctx.field = "position";
+        Vec3 p = t.localPosition();
+        if (FieldCodec<Vec3>::Read(spec["position"], p, ctx)) {
+            t.SetLocalPosition(p);
+        }
+    }
+    if (spec.contains("rotation")) {
+        ctx.field = "rotation";
+        Quat r = t.localRotation();
+        if (FieldCodec<Quat>::Read(spec["rotation"], r, ctx)) {
+            t.SetLocalRotation(r);
+        }
+    }
+    if (spec.contains("scale")) {
+        ctx.field = "scale";
+        Vec3 s = t.localScale();
+        if (spec["scale"].is_number()) {
+            const float uniform = spec["scale"].get<float>();
+            t.SetLocalScale(Vec3{uniform});
+        } else if (FieldCodec<Vec3>::Read(spec["scale"], s, ctx)) {
+            t.SetLocalScale(s);
+        }
+    }
+    ctx.field.clear();
+}
+
+void ObjectBuilder::AddComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx) {
+    if (!list.is_array()) {
+        ctx.Error("\"components\" must be a list");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& spec = list[i];
+        ctx.field.clear();
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+            ctx.Error("component " + std::to_string(i) + " needs a \"type\"");
+            continue;
+        }
+        const std::string typeName = spec["type"].get<std::string>();
+        const ComponentType* type = TypeRegistry::Instance().Find(typeName);
+        if (!type) {
+            ctx.Error("unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        if (!type->create) {
+            ctx.Error("component type \"" + typeName + "\" cannot be placed on its own");
+            continue;
+        }
+        Component* component = object.AddComponent(*type);
+        ApplyFields(spec, *component, ctx, false);
+    }
+}
+
+void ObjectBuilder::ApplyFields(const nlohmann::json& fields, Component& component, LoadContext& ctx,
+                                bool isOverride) {
+    const ComponentType& type = *component.Type();
+    if (!fields.is_object()) {
+        ctx.Error("fields of " + type.name + " must be an object");
+        return;
+    }
+    for (const auto& [key, value] : fields.items()) {
+        if (key == "type" && !isOverride) {
+            continue;
+        }
+        ctx.field = type.name + "." + key;
+        if (key == "enabled") {
+            bool enabled = true;
+            if (FieldCodec<bool>::Read(value, enabled, ctx)) {
+                component.SetEnabled(enabled);
+            }
+            continue;
+        }
+        const FieldInfo* field = type.FindField(key);
+        if (!field) {
+            ctx.Error("unknown field");
+            continue;
+        }
+        field->read(component, value, ctx);
+    }
+    ctx.field.clear();
+}
+
+void ObjectBuilder::ApplyOverrides(const nlohmann::json& overrides, GameObject& object, LoadContext& ctx) {
+    if (!overrides.is_object()) {
+        ctx.Error("\"overrides\" must be an object of \"TypeName\" or \"Child/Path:TypeName\" entries");
+        return;
+    }
+    for (const auto& [key, fields] : overrides.items()) {
+        const size_t colon = key.rfind(':');
+        const std::string childPath = colon == std::string::npos ? std::string() : key.substr(0, colon);
+        const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+        GameObject* target = &object;
+        if (!childPath.empty()) {
+            Transform* found = object.transform().Find(childPath);
+            if (!found) {
+                ctx.field = "overrides." + key;
+                ctx.Error("the template has no child \"" + childPath + "\"");
+                continue;
+            }
+            target = &found->gameObject();
+        }
+        Component* component = detail::FindComponentByTypeName(*target, typeName);
+        if (!component) {
+            ctx.field = "overrides." + key;
+            ctx.Error("no component " + typeName + " on \"" + target->Path() + "\"");
+            continue;
+        }
+        ApplyFields(fields, *component, ctx, true);
+    }
+    ctx.field.clear();
+}
+
+bool ObjectBuilder::BuildScene(const nlohmann::json& document, std::vector<GameObject*>& roots,
+                               LoadContext& ctx) {
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+        ctx.Error("a scene is {\"objects\": [ ... ]}");
+        return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "objects" && key != "comment") {
+            ctx.Error("unknown key \"" + key + "\" in the scene");
+        }
+    }
+    ctx.sceneRoots = &roots;
+    for (const auto& spec : document["objects"]) {
+        if (GameObject* object = Build(spec, nullptr, ctx, false)) {
+            roots.push_back(object);
+        }
+    }
+    ctx.objectPath.clear();
+    ctx.field.clear();
+    ctx.RunFixups();
+    ctx.sceneRoots = nullptr;
+    return !ctx.HasErrors();
+}
+
+} // namespace rs

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+class Component;
+class GameObject;
+class LoadContext;
+class TemplateLibrary;
+class Transform;
+class World;
+struct ProjectSettings;
+
+// Builds object trees from scene and template data. An object is
+//   {"name", "tag", "layer", "active", "position", "rotation", "scale",
+//    "components": [{"type": "TypeName", "enabled": true, "<field>": value, ...}],
+//    "children": [object, ...]}
+// or a template use
+//   {"template": "templates/x.json", "name", "active", "position", ..., "children": [...],
+//    "components": [...extra...], "overrides": {"TypeName": {...}, "Child/Path:TypeName": {...}}}
+// Placement values are local to the parent; rotations are Euler degrees.
+class ObjectBuilder {
+public:
+    ObjectBuilder(World& world, TemplateLibrary& templates, const ProjectSettings& project);
+
+    // Builds one object (and its subtree). Objects do not wake here. Returns nullptr (errors in ctx)
+    // when the object could not be made at all; field errors leave the object with defaults.
+    GameObject* Build(const nlohmann::json& spec, Transform* parent, LoadContext& ctx, bool asTemplate);
+
+    // Builds every object of a scene document {"objects": [...]} in file order. References are
+    // resolved before it returns; nothing is woken.
+    bool BuildScene(const nlohmann::json& document, std::vector<GameObject*>& roots, LoadContext& ctx);
+
+    const ProjectSettings& Project() const { return project_; }
+
+private:
+    void ApplyCommon(const nlohmann::json& spec, GameObject& object, LoadContext& ctx);
+    void AddComponents(const nlohmann::json& list, GameObject& object, LoadContext& ctx);
+    void ApplyFields(const nlohmann::json& fields, Component& component, LoadContext& ctx, bool isOverride);
+    void ApplyOverrides(const nlohmann::json& overrides, GameObject& object, LoadContext& ctx);
+
+    World& world_;
+    TemplateLibrary& templates_;
+    const ProjectSettings& project_;
+};
+
+} // namespace rs

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <random>
+
+namespace rs {
+
+// The game's random numbers: one seeded generator per engine (a headless run's --seed), so the same
+// seed and input give the same run.
+class Random {
+public:
+    // [min, max) for integers, as the game's design uses them; max <= min gives min.
+    static int Range(int minInclusive, int maxExclusive);
+    // [min, max] for floats (both ends included).
+    static float Range(float minInclusive, float maxInclusive);
+    static float value(); // [0, 1]
+    static Vec3 insideUnitSphere();
+    static Vec2 insideUnitCircle();
+    static void InitState(uint32_t seed);
+    // A fresh seed drawn from the game's generator, for a generator of one's own.
+    static uint32_t NewSeed();
+    static std::mt19937& Generator();
+};
+
+} // namespace rs

@@ -1,0 +1,135 @@
+#include "platform/Settings.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace rs {
+namespace {
+
+struct SettingsState {
+    std::string path;
+    nlohmann::json values = nlohmann::json::object(); // key -> {"int": n} or {"string": s}
+    bool loaded = false;
+};
+
+SettingsState& State() {
+    static SettingsState state;
+    return state;
+}
+
+void EnsureLoaded() {
+    if (!State().loaded) {
+        Settings::Load(Files::DataPath());
+    }
+}
+
+void Save() {
+    SettingsState& state = State();
+    const std::string text = state.values.dump(2) + "\n";
+    std::string error;
+    if (!Files::ReplaceAtomically(state.path, std::vector<uint8_t>(text.begin(), text.end()), error)) {
+        Log::Error("settings not saved: " + error);
+    }
+}
+
+bool Valid(const nlohmann::json& j) {
+    if (!j.is_object()) {
+        return false;
+    }
+    for (const auto& [key, value] : j.items()) {
+        const bool isInt = value.is_object() && value.size() == 1 && value.contains("int") &&
+                           value["int"].is_number_integer();
+        const bool isString =
+            value.is_object() && value.size() == 1 && value.contains("string") && value["string"].is_string();
+        if (!isInt && !isString) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Settings::FilePath() {
+    EnsureLoaded();
+    return State().path;
+}
+
+void Settings::Load(const std::string& dataFolder) {
+    SettingsState& state = State();
+    state.path = Files::Join(dataFolder, "settings.json");
+    state.values = nlohmann::json::object();
+    state.loaded = true;
+    if (!Files::Exists(state.path)) {
+        return;
+    }
+    std::string error;
+    const auto bytes = Files::ReadAll(state.path, error);
+    if (!bytes) {
+        Log::Error("settings not read: " + error);
+        return;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (parsed.is_discarded() || !Valid(parsed)) {
+        const std::string moved = Files::MoveAside(state.path, ".corrupt", error);
+        Log::Error("settings file " + state.path + " is corrupt; " +
+                   (moved.empty() ? "could not move it aside (" + error + ")" : "moved it to " + moved) +
+                   " and starting with empty settings");
+        return;
+    }
+    state.values = std::move(parsed);
+}
+
+void Settings::SetInt(const std::string& key, int value) {
+    EnsureLoaded();
+    State().values[key] = {{"int", value}};
+    Save();
+}
+
+void Settings::SetString(const std::string& key, const std::string& value) {
+    EnsureLoaded();
+    State().values[key] = {{"string", value}};
+    Save();
+}
+
+int Settings::GetInt(const std::string& key, int defaultValue) {
+    EnsureLoaded();
+    const auto& values = State().values;
+    const auto it = values.find(key);
+    if (it == values.end() || !it->contains("int")) {
+        return defaultValue;
+    }
+    return (*it)["int"].get<int>();
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
+    EnsureLoaded();
+    const auto& values = State().values;
+    const auto it = values.find(key);
+    if (it == values.end() || !it->contains("string")) {
+        return defaultValue;
+    }
+    return (*it)["string"].get<std::string>();
+}
+
+bool Settings::HasKey(const std::string& key) {
+    EnsureLoaded();
+    return State().values.contains(key);
+}
+
+void Settings::DeleteKey(const std::string& key) {
+    EnsureLoaded();
+    if (State().values.erase(key) > 0) {
+        Save();
+    }
+}
+
+void Settings::DeleteAll() {
+    EnsureLoaded();
+    State().values = nlohmann::json::object();
+    Save();
+}
+
+} // namespace rs

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/RoutineScheduler.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace rs {
+
+// Owns every game object (scene objects, persistent objects and template trees) and runs their
+// components' lifecycle. Creation during callbacks is allowed; destruction is always deferred to the
+// end of the frame (FlushDestroyed), which skips what is already gone, so destroying twice is harmless.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // A new, empty, active object (active in the hierarchy when its parent is).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of `original` and its subtree: same scene-set field values, run-time state from the
+    // components' defaults, references inside the tree remapped into the copy. A copy of an inactive
+    // original is created inactive; its components wake when it is activated.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+
+    // Removal at the end of this frame, or at the first frame end after `delay` seconds of game time.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component, float delay = 0.0f);
+    // Keeps the object's root across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // First active object with this name, or the active object at path "A/B/C"; nullptr if none.
+    GameObject* Find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    template <typename T> T* FindObjectOfType() const {
+        for (GameObject* root : Roots()) {
+            if (T* found = root ? root->GetComponentInChildren<T>() : nullptr) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> result;
+        for (GameObject* root : Roots()) {
+            if (!root) {
+                continue;
+            }
+            auto found = root->GetComponentsInChildren<T>();
+            result.insert(result.end(), found.begin(), found.end());
+        }
+        return result;
+    }
+
+    // Root objects in creation (file) order. While removals are being carried out (inside OnDestroy)
+    // the list may hold null entries.
+    const std::vector<GameObject*>& Roots() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    size_t ComponentCount() const { return behaviours_.size(); }
+    RoutineScheduler& Routines() { return routines_; }
+
+    // While suspended, objects do not wake; Resume activates the given roots in order.
+    void SuspendActivation() { ++suspended_; }
+    void ResumeActivation(const std::vector<GameObject*>& rootsInOrder);
+    GameObject& CreateTemplateObject(std::string name, Transform* parent);
+    // For loaders: a new object, or a copy of `source`, that does not wake (a template object when
+    // asTemplate, else one that wakes with ResumeActivation). Local placement is copied as it is.
+    GameObject& CreateForLoad(std::string name, Transform* parent, bool asTemplate);
+    GameObject* CopyForLoad(const GameObject& source, Transform* parent, bool asTemplate);
+
+    // Frame phases (see Engine).
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed(double gameTime);
+    // Destroys every object that is not persistent and not a template, at once (scene unload).
+    void DestroySceneObjects();
+    // Destroys everything, templates included.
+    void Clear();
+
+    void BroadcastApplicationFocus(bool focus);
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationQuit();
+
+    // Notifications for systems (physics, navigation, rendering) that track components.
+    void SetComponentHooks(std::function<void(Component&)> onDestroyed) {
+        onComponentDestroyed_ = std::move(onDestroyed);
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    GameObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+    GameObject* CloneTree(const GameObject& source, Transform* parent, CloneMap& map,
+                          std::vector<std::pair<const Component*, Component*>>& components);
+    void OnAttached(Component& component);
+    void RefreshActivation(GameObject& object);
+    void WakeComponent(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    void RemoveRoot(GameObject& object);
+    void AddRoot(GameObject& object);
+    void DeleteObject(GameObject& object);
+    void CompactLists();
+    void CompactRoots() const;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t rootHoles_ = 0;
+    int flushDepth_ = 0;
+    std::vector<Component*> behaviours_;
+    std::vector<Component*> pendingStart_;
+    std::unordered_set<const Component*> deadComponents_;
+    struct PendingDestroy {
+        ObjectHandle handle;
+        double due;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    RoutineScheduler routines_;
+    std::function<void(Component&)> onComponentDestroyed_;
+    double now_ = 0.0;
+    int suspended_ = 0;
+};
+
+} // namespace rs

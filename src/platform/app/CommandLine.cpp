@@ -1,0 +1,159 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+
+namespace rs {
+namespace {
+
+template <typename T> bool ToNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::string CommandLine::Usage() {
+    return R"(usage: ringsquad [options]            play (a window; --headless for none)
+       ringsquad check                  load every scene and template, report every data error
+       ringsquad save show [--data-dir DIR]   print the save record as JSON
+       ringsquad save reset [--yes] [--data-dir DIR]   put the default save record in place
+
+options:
+  --headless            run without window, GL or audio device, with a fixed 1/60 s frame time
+  --frames N            stop after N frames (headless default: 600)
+  --scene INDEX|NAME    start in this scene: scene 0 loads first, the requested scene at the end
+                        of the first frame (a load the game itself asks for in that frame gives way)
+  --input FILE          scripted input, one event a line ('#' comments); frames count from 0:
+                          <frame> touch <began|moved|stationary|ended|canceled> <x> <y>
+                          <frame> mouse <down|held|up> <x> <y>
+                          <frame> key <NAME>          <frame> focus <lost|gained>
+                          <frame> pause <on|off>      <frame> quit
+                          <frame> press <object path>
+                        positions are pixels from the lower-left corner
+  --autoplay            the autopilot plays through touch input, as a person would
+  --seed S              seed of the game's random numbers (default 1)
+  --data-dir DIR        folder for the save file, settings and analytics (default: SDL's
+                        preferences folder, ~/.local/share/Ringsquad/ringsquad)
+  --screen WxH          screen size in pixels (default 720x1280)
+  --dump FILE           at the end of the run, write the live scene as JSON
+  --screenshot FILE     at the end of the run, write a PNG of the last frame
+  --screenshots DIR     the autopilot writes a PNG of every screen it passes
+  --log FILE            also append the development log to FILE
+  --yes                 answer yes to the confirmation of 'save reset'
+  --help                this text
+)";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& argv, std::string& error) {
+    CommandLine cl;
+    size_t i = 1;
+    auto value = [&](const std::string& option) -> std::optional<std::string> {
+        if (i + 1 >= argv.size()) {
+            error = option + " needs a value";
+            return std::nullopt;
+        }
+        return argv[++i];
+    };
+    for (; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--yes" || a == "-y") {
+            cl.yes = true;
+        } else if (a == "--frames") {
+            auto v = value(a);
+            int64_t n = 0;
+            if (!v || !ToNumber(*v, n) || n < 0) {
+                error = error.empty() ? "--frames needs a number of frames (0 or more)" : error;
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--scene") {
+            auto v = value(a);
+            if (!v || v->empty()) {
+                error = "--scene needs a scene index or name";
+                return std::nullopt;
+            }
+            cl.scene = *v;
+        } else if (a == "--input") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.inputFile = *v;
+        } else if (a == "--seed") {
+            auto v = value(a);
+            if (!v || !ToNumber(*v, cl.seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            auto v = value(a);
+            if (!v || v->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            cl.dataDir = *v;
+        } else if (a == "--screen") {
+            auto v = value(a);
+            const size_t x = v ? v->find('x') : std::string::npos;
+            if (!v || x == std::string::npos || !ToNumber(v->substr(0, x), cl.screenWidth) ||
+                !ToNumber(v->substr(x + 1), cl.screenHeight) || cl.screenWidth < 16 || cl.screenHeight < 16 ||
+                cl.screenWidth > 16384 || cl.screenHeight > 16384) {
+                error = "--screen needs WIDTHxHEIGHT in pixels, for example 720x1280";
+                return std::nullopt;
+            }
+        } else if (a == "--dump") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.dumpFile = *v;
+        } else if (a == "--screenshot") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.screenshotFile = *v;
+        } else if (a == "--screenshots") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.screenshotDir = *v;
+        } else if (a == "--log") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.logFile = *v;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a + " (see --help)";
+            return std::nullopt;
+        } else if (cl.command.empty()) {
+            if (a != "check" && a != "save") {
+                error = "unknown command " + a + " (see --help)";
+                return std::nullopt;
+            }
+            cl.command = a;
+        } else {
+            cl.args.push_back(a);
+        }
+    }
+    if (cl.command == "save" && (cl.args.size() != 1 || (cl.args[0] != "show" && cl.args[0] != "reset"))) {
+        error = "usage: ringsquad save show|reset [--data-dir DIR] [--yes]";
+        return std::nullopt;
+    }
+    if (cl.command == "check" && !cl.args.empty()) {
+        error = "check takes no arguments";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+} // namespace rs

@@ -1,0 +1,86 @@
+#include "platform/app/HeadlessRunner.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneDumper.h"
+#include "platform/ScriptedInput.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace rs {
+
+int HeadlessRunner::ResolveScene(const Engine& engine, const std::string& scene) {
+    int index = -1;
+    const auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+    if (ec == std::errc() && ptr == scene.data() + scene.size()) {
+        if (index < 0 || index >= static_cast<int>(engine.Scenes().size())) {
+            Log::Error("--scene " + scene + ": the build list has scenes 0 to " +
+                       std::to_string(engine.Scenes().size() - 1));
+            return -1;
+        }
+        return index;
+    }
+    index = engine.SceneIndex(scene);
+    if (index < 0) {
+        Log::Error("--scene " + scene + ": no scene of that name in the build list");
+    }
+    return index;
+}
+
+bool HeadlessRunner::WriteDump(Engine& engine, const std::string& path) {
+    std::ofstream out(path);
+    if (!out) {
+        Log::Error("cannot write the dump to " + path);
+        return false;
+    }
+    out << SceneDumper::Dump(engine.world()).dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook) {
+    std::optional<ScriptedInput> script;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        auto parsed = InputScript::Load(options.inputFile, error);
+        if (!parsed) {
+            Log::Error(error);
+            return 2;
+        }
+        script.emplace(std::move(*parsed));
+    }
+    int requested = -1;
+    if (!options.scene.empty()) {
+        requested = ResolveScene(engine, options.scene);
+        if (requested < 0) {
+            return 2;
+        }
+    }
+    if (!engine.LoadSceneNow(0)) {
+        return 1;
+    }
+    const int64_t frames = options.frames.value_or(600);
+    const float frameTime = 1.0f / 60.0f;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        bool keepGoing = true;
+        if (script) {
+            keepGoing = script->Apply(frame, engine);
+        }
+        if (hook) {
+            hook(engine, frame);
+        }
+        if (frame == 0 && requested > 0) {
+            engine.RequestScene(requested, true);
+        }
+        engine.Frame(frameTime);
+        if (!keepGoing || engine.QuitRequested()) {
+            break;
+        }
+    }
+    if (!options.dumpFile.empty() && !WriteDump(engine, options.dumpFile)) {
+        return 1;
+    }
+    return engine.ActiveSceneIndex() < 0 ? 1 : 0;
+}
+
+} // namespace rs
