@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <filesystem>
 
 namespace rs {
 namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxStepsPerFrame = 8;
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 } // namespace
 
 Engine::Engine(EngineOptions options)
@@ -202,6 +207,7 @@ bool Engine::BuildAndStart(const nlohmann::json& document, const std::string& fi
 
 void Engine::Frame(float unscaledDelta) {
     TimeState& t = time_;
+    const auto frameStart = Clock::now();
     t.unscaledDeltaTime = unscaledDelta;
     t.deltaTime = unscaledDelta * t.timeScale;
     t.realtime += unscaledDelta;
@@ -220,6 +226,7 @@ void Engine::Frame(float unscaledDelta) {
     if (steps == kMaxStepsPerFrame && t.accumulator > t.fixedDeltaTime) {
         t.accumulator = 0.0; // a long stall: drop the backlog rather than spiral
     }
+    const auto physicsEnd = Clock::now();
 
     t.time += t.deltaTime;
     t.unscaledTime += unscaledDelta;
@@ -227,6 +234,7 @@ void Engine::Frame(float unscaledDelta) {
     world_.RunStarts();
     world_.RunUpdate();
     world_.Routines().ResumeFrame(static_cast<uint64_t>(t.frameCount) + 1, t.time, t.unscaledTime);
+    const auto updateEnd = Clock::now();
     for (const auto& s : systems_) {
         s->Frame();
     }
@@ -234,14 +242,22 @@ void Engine::Frame(float unscaledDelta) {
     for (const auto& s : systems_) {
         s->LateFrame();
     }
+    const auto systemsEnd = Clock::now();
     if (!options_.headless) {
         for (const auto& s : systems_) {
             s->Render();
         }
     }
+    const auto renderEnd = Clock::now();
     world_.FlushDestroyed(t.time);
     PerformPendingSceneLoad();
     ++t.frameCount;
+    timings_.physicsMs = Ms(frameStart, physicsEnd);
+    timings_.updateMs = Ms(physicsEnd, updateEnd);
+    timings_.systemsMs = Ms(updateEnd, systemsEnd);
+    timings_.renderMs = Ms(systemsEnd, renderEnd);
+    timings_.totalMs = Ms(frameStart, Clock::now());
+    timings_.physicsSteps = steps;
 }
 
 void Engine::StepPhysics() {

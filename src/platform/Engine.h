@@ -17,6 +17,16 @@
 
 namespace rs {
 
+// Where the last frame's time went, in milliseconds (the overlay shows them).
+struct FrameTimings {
+    double physicsMs = 0.0;
+    double updateMs = 0.0;
+    double systemsMs = 0.0;
+    double renderMs = 0.0;
+    double totalMs = 0.0;
+    int physicsSteps = 0;
+};
+
 struct EngineOptions {
     std::string dataDir; // "" = SDL's preferences path
     uint32_t seed = 1;
@@ -55,6 +65,7 @@ public:
     const ProjectSettings& project() const { return project_; }
     ProjectSettings& mutableProject() { return project_; }
     TimeState& time() { return time_; }
+    const FrameTimings& timings() const { return timings_; }
     const EngineOptions& options() const { return options_; }
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
@@ -107,6 +118,7 @@ private:
     TemplateLibrary templates_;
     ObjectBuilder builder_;
     TimeState time_;
+    FrameTimings timings_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<SceneEntry> scenes_;
     int activeScene_ = -1;

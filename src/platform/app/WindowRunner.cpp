@@ -1,0 +1,250 @@
+#include "platform/app/WindowRunner.h"
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/ScriptedInput.h"
+#include "platform/app/DevOverlay.h"
+#include "platform/app/HeadlessRunner.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+
+namespace rs {
+namespace {
+
+KeyCode FromSdl(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+    }
+    switch (key) {
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_RETURN:
+        return KeyCode::Return;
+    case SDLK_ESCAPE:
+        return KeyCode::Escape;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    default:
+        return KeyCode::None;
+    }
+}
+
+// Window coordinates (top-left origin) to drawable pixels from the lower-left.
+Vec2 ToScreen(const GlWindow& window, float x, float y) {
+    const Vec2 drawable = window.DrawableSize();
+    const Vec2 size = window.WindowSize();
+    const float sx = size.x > 0 ? drawable.x / size.x : 1.0f;
+    const float sy = size.y > 0 ? drawable.y / size.y : 1.0f;
+    return Vec2{x * sx, drawable.y - y * sy};
+}
+
+} // namespace
+
+int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    GlWindow window;
+    GlWindowSettings settings;
+    settings.width = options.screenWidth;
+    settings.height = options.screenHeight;
+    // A tall window on a short desktop: keep the portrait shape, fit the height.
+    SDL_Rect bounds;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.h > 0 &&
+        settings.height > bounds.h - 40) {
+        const float fit = static_cast<float>(bounds.h - 40) / static_cast<float>(settings.height);
+        settings.width = std::max(160, static_cast<int>(static_cast<float>(settings.width) * fit));
+        settings.height = std::max(284, static_cast<int>(static_cast<float>(settings.height) * fit));
+    }
+    if (!window.Open(settings)) {
+        Log::Error("no window could be opened: " + window.Error());
+        Log::Error("run without a window with: ringsquad --headless (or scripts/play on a machine without a "
+                   "display)");
+        return 3;
+    }
+    auto* render = engine.GetSystem<RenderSystem>();
+    if (!render || !render->StartRendering()) {
+        Log::Error("the renderer could not start on " + window.GlRenderer());
+        return 3;
+    }
+    DevOverlay overlay;
+    overlay.Start(window.Handle(), window.Context());
+
+    std::optional<ScriptedInput> script;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        auto parsed = InputScript::Load(options.inputFile, error);
+        if (!parsed) {
+            Log::Error(error);
+            return 2;
+        }
+        script.emplace(std::move(*parsed));
+    }
+    int requested = -1;
+    if (!options.scene.empty()) {
+        requested = HeadlessRunner::ResolveScene(engine, options.scene);
+        if (requested < 0) {
+            return 2;
+        }
+    }
+    const Vec2 drawable = window.DrawableSize();
+    Screen::SetSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
+    if (!engine.LoadSceneNow(0)) {
+        return 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    bool running = true;
+    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (overlay.HandleEvent(event)) {
+                continue;
+            }
+            switch (event.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    Input::PointerDown(ToScreen(window, static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    Input::PointerUp(ToScreen(window, static_cast<float>(event.button.x),
+                                              static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    Input::PointerMove(ToScreen(window, static_cast<float>(event.motion.x),
+                                                static_cast<float>(event.motion.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vec2 d = window.DrawableSize();
+                const Vec2 p{event.tfinger.x * d.x, (1.0f - event.tfinger.y) * d.y};
+                if (event.type == SDL_FINGERDOWN && !fingerDown) {
+                    fingerDown = true;
+                    finger = event.tfinger.fingerId;
+                    Input::PointerDown(p);
+                } else if (fingerDown && event.tfinger.fingerId == finger) {
+                    if (event.type == SDL_FINGERUP) {
+                        fingerDown = false;
+                        Input::PointerUp(p);
+                    } else {
+                        Input::PointerMove(p);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (event.key.repeat) {
+                    break;
+                }
+                if (event.key.keysym.sym == SDLK_F11) {
+                    window.SetFullscreen(!window.IsFullscreen());
+                } else if (event.key.keysym.sym == SDLK_F1) {
+                    overlay.Toggle();
+                }
+                Input::KeyDown(FromSdl(event.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                Input::KeyUp(FromSdl(event.key.keysym.sym));
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.SetFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine.SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine.SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    engine.SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    running = false;
+                    break;
+                default:
+                    break;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (script && !script->Apply(frame, engine)) {
+            running = false;
+        }
+        if (hook) {
+            hook(engine, frame);
+        }
+        if (frame == 0 && requested > 0) {
+            engine.RequestScene(requested, true);
+        }
+        const Vec2 size = window.DrawableSize();
+        Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        window.SetSwapInterval(engine.time().vSyncCount);
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::clamp(dt, 0.0f, 0.1f); // a stall (a dragged window) is not a jump in game time
+        if (frame == 0) {
+            dt = 1.0f / 60.0f;
+        }
+        const bool lastFrame = options.frames && frame + 1 == *options.frames;
+        if (lastFrame && !options.screenshotFile.empty()) {
+            render->RequestScreenshot(options.screenshotFile);
+        }
+        engine.Frame(dt);
+        overlay.Draw(engine);
+        window.SwapBuffers();
+        if (engine.QuitRequested()) {
+            running = false;
+        }
+    }
+    if (!options.frames && !options.screenshotFile.empty()) {
+        render->TakeScreenshotNow(options.screenshotFile);
+    }
+    engine.Quit();
+    if (!options.dumpFile.empty() && !HeadlessRunner::WriteDump(engine, options.dumpFile)) {
+        return 1;
+    }
+    overlay.Stop();
+    render->StopRendering();
+    return 0;
+}
+
+} // namespace rs

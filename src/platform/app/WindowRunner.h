@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/app/CommandLine.h"
+
+#include <functional>
+
+namespace rs {
+
+class Engine;
+
+// The game's frame loop in a window: SDL events feed the engine's input (mouse and the first finger
+// as one pointer, positions in pixels from the lower-left), focus, minimise and close reach the
+// components, F11 toggles full screen, F1 the developer overlay. Runs the same frame order as the
+// headless loop, vsync'd, with the measured frame time. Returns the process exit status; when no
+// window can be had it says so and how to run headless, and returns 3.
+class WindowRunner {
+public:
+    using FrameHook = std::function<void(Engine&, int64_t frame)>;
+    static int Run(Engine& engine, const CommandLine& options, FrameHook hook = nullptr);
+};
+
+} // namespace rs

@@ -1,0 +1,48 @@
+#include "platform/audio/AudioClipRef.h"
+
+#include "platform/Assets.h"
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+namespace rs {
+
+AudioClipRef::AudioClipRef(std::string path)
+    : path_(std::move(path)), clip_(AudioSystem::Get().Clip(path_)) {}
+
+bool FieldCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& out, LoadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        out = AudioClipRef();
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.Error("expected a sound clip path such as \"sounds/shot.wav\" or null, found " +
+                  detail::JsonKindName(j));
+        return false;
+    }
+    const std::string path = j.get<std::string>();
+    if (path.find("..") != std::string::npos) {
+        ctx.Error("sound clip paths may not leave the assets folder: \"" + path + "\"");
+        return false;
+    }
+    // Checked here rather than left to the loader so the message names the object and field.
+    const std::string file = Assets::Resolve(path);
+    SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb");
+    if (probe == nullptr) {
+        ctx.Error("sound clip \"" + path + "\" not found (" + file + ")");
+        return false;
+    }
+    SDL_RWclose(probe);
+    out = AudioClipRef(path);
+    if (!out.clip()->IsValid()) {
+        ctx.Error("sound clip \"" + path + "\" is not a readable WAV file");
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json FieldCodec<AudioClipRef>::Write(const AudioClipRef& v) {
+    return v.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.path());
+}
+
+} // namespace rs

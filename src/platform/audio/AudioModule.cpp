@@ -1,0 +1,32 @@
+#include "platform/audio/AudioModule.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+#include "platform/audio/AudioEngineSystem.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace rs {
+
+void RegisterAudioTypes() {
+    TypeRegistry::Instance().Register<AudioSource>("AudioSource");
+}
+
+void InstallAudio(Engine& engine, AudioDeviceOptions options) {
+    if (engine.options().headless) {
+        options.output = false;
+    }
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    if (options.output && options.driver.empty() && video != nullptr &&
+        std::string_view(video) == "offscreen" && (audio == nullptr || *audio == '\0')) {
+        options.driver = "dummy";
+    }
+    AudioSystem::Get().Open(options);
+    engine.AddSystem(std::make_unique<AudioEngineSystem>());
+}
+
+} // namespace rs

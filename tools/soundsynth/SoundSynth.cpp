@@ -1,0 +1,403 @@
+#include "SoundSynth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace rs {
+namespace {
+
+constexpr double kRate = SoundSynth::kSampleRate;
+constexpr double kTwoPi = 6.283185307179586;
+
+double Seconds(std::size_t i) {
+    return static_cast<double>(i) / kRate;
+}
+
+std::vector<float> Silence(double seconds) {
+    return std::vector<float>(static_cast<std::size_t>(std::lround(seconds * kRate)));
+}
+
+// xorshift32: tiny, and its sequence is the same on every platform.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed) {}
+    double Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// A phase accumulator, so the pitch can glide without jumps in the wave.
+class Oscillator {
+public:
+    double Sine(double hz) { return std::sin(Step(hz) * kTwoPi); }
+    double Triangle(double hz) {
+        double p = Step(hz);
+        return 1.0 - 4.0 * std::fabs(p - 0.5);
+    }
+    // A square wave with rounded edges.
+    double SoftSquare(double hz, double hardness) {
+        return std::tanh(hardness * std::sin(Step(hz) * kTwoPi));
+    }
+
+private:
+    double Step(double hz) {
+        double p = phase_;
+        phase_ += hz / kRate;
+        phase_ -= std::floor(phase_);
+        return p;
+    }
+    double phase_ = 0.0;
+};
+
+class LowPass {
+public:
+    double Process(double x, double cutoffHz) {
+        double a = 1.0 - std::exp(-kTwoPi * cutoffHz / kRate);
+        z_ += a * (x - z_);
+        return z_;
+    }
+
+private:
+    double z_ = 0.0;
+};
+
+// Chamberlin state-variable filter; `damping` 2 is gentle, 0.1 rings.
+class BandPass {
+public:
+    double Process(double x, double centreHz, double damping) {
+        double f = 2.0 * std::sin(3.141592653589793 * std::min(centreHz, kRate / 6.0) / kRate);
+        low_ += f * band_;
+        double high = x - low_ - damping * band_;
+        band_ += f * high;
+        return band_;
+    }
+
+private:
+    double low_ = 0.0;
+    double band_ = 0.0;
+};
+
+// Linear attack, then exponential decay with time constant `decay`; 0 before `start`.
+double Envelope(double t, double attack, double decay) {
+    if (t < 0.0) {
+        return 0.0;
+    }
+    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+}
+
+// Exponential glide from `from` to `to` with time constant `tau`.
+double Glide(double t, double from, double to, double tau) {
+    return to + (from - to) * std::exp(-t / tau);
+}
+
+double Note(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
+
+// Adds a plucked, slightly bright tone that starts at `start`.
+void AddTone(std::vector<float>& out, double start, double hz, double attack, double decay, double level,
+             double brightness) {
+    Oscillator fundamental;
+    Oscillator second;
+    Oscillator third;
+    auto first = static_cast<std::size_t>(start * kRate);
+    for (std::size_t i = first; i < out.size(); ++i) {
+        double t = Seconds(i) - start;
+        double env = Envelope(t, attack, decay);
+        double tone = fundamental.Sine(hz) + brightness * 0.5 * second.Sine(hz * 2.0) +
+                      brightness * 0.25 * third.Sine(hz * 3.0);
+        out[i] += static_cast<float>(level * env * tone);
+    }
+}
+
+// Scales to `peak`, then fades the ends so the clip starts and stops on silence.
+void Finish(std::vector<float>& out, double peak, double fadeIn = 0.001, double fadeOut = 0.01) {
+    float max = 0.0f;
+    for (float s : out) {
+        max = std::max(max, std::fabs(s));
+    }
+    if (max > 0.0f) {
+        auto gain = static_cast<float>(peak / max);
+        for (float& s : out) {
+            s *= gain;
+        }
+    }
+    auto inFrames = static_cast<std::size_t>(fadeIn * kRate);
+    auto outFrames = static_cast<std::size_t>(fadeOut * kRate);
+    for (std::size_t i = 0; i < inFrames && i < out.size(); ++i) {
+        out[i] *= static_cast<float>(i) / static_cast<float>(inFrames);
+    }
+    for (std::size_t i = 0; i < outFrames && i < out.size(); ++i) {
+        out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(outFrames);
+    }
+}
+
+std::vector<float> Shot() {
+    std::vector<float> out = Silence(0.2);
+    Noise noise(0x5407u);
+    Oscillator body;
+    BandPass crack;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double tone = body.SoftSquare(Glide(t, 900.0, 110.0, 0.035), 2.5) * Envelope(t, 0.002, 0.045);
+        double burst =
+            crack.Process(noise.Next(), Glide(t, 3500.0, 700.0, 0.04), 0.9) * Envelope(t, 0.001, 0.03);
+        out[i] = static_cast<float>(0.55 * tone + 0.8 * burst);
+    }
+    Finish(out, 0.7);
+    return out;
+}
+
+std::vector<float> Hit() {
+    std::vector<float> out = Silence(0.15);
+    Noise noise(0x4117u);
+    Oscillator body;
+    LowPass dull;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double thud = body.Sine(Glide(t, 260.0, 70.0, 0.03)) * Envelope(t, 0.001, 0.04);
+        double slap = dull.Process(noise.Next(), 2200.0) * Envelope(t, 0.0005, 0.012);
+        out[i] = static_cast<float>(thud + 1.2 * slap);
+    }
+    Finish(out, 0.7);
+    return out;
+}
+
+std::vector<float> Explosion() {
+    std::vector<float> out = Silence(1.1);
+    Noise noise(0xB00Au);
+    Noise crackleNoise(0xC4A5u);
+    Oscillator sub;
+    LowPass first;
+    LowPass second;
+    BandPass crackle;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double cutoff = Glide(t, 3200.0, 140.0, 0.18);
+        double rumble =
+            second.Process(first.Process(noise.Next(), cutoff), cutoff) * Envelope(t, 0.004, 0.32);
+        double boom = sub.Sine(Glide(t, 80.0, 32.0, 0.25)) * Envelope(t, 0.004, 0.22);
+        // Sparse impulses through a ringing filter give the debris crackle.
+        double impulse = crackleNoise.Next() > 0.995 ? 1.0 : 0.0;
+        double debris = crackle.Process(impulse, 1800.0, 0.3) * Envelope(t - 0.05, 0.01, 0.2);
+        out[i] = static_cast<float>(std::tanh(1.6 * (2.5 * rumble + 0.8 * boom + 0.25 * debris)));
+    }
+    Finish(out, 0.8, 0.001, 0.08);
+    return out;
+}
+
+std::vector<float> Merge() {
+    std::vector<float> out = Silence(0.55);
+    const std::array<int, 4> steps = {3, 7, 10, 15}; // C5 E5 G5 C6
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        AddTone(out, 0.065 * static_cast<double>(n), Note(steps[n]), 0.004, 0.12, 1.0, 0.6);
+    }
+    // A faint high shimmer an octave above the last note.
+    AddTone(out, 0.2, Note(27), 0.01, 0.1, 0.25, 0.0);
+    Finish(out, 0.6, 0.001, 0.04);
+    return out;
+}
+
+std::vector<float> Swap() {
+    std::vector<float> out = Silence(0.18);
+    Noise noise(0x5A5Au);
+    BandPass sweep;
+    Oscillator glide;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double progress = t / 0.18;
+        double hump = std::pow(std::sin(3.141592653589793 * progress), 2.0);
+        double whoosh = sweep.Process(noise.Next(), 500.0 * std::pow(7.0, progress), 0.6);
+        double tone = glide.Sine(300.0 * std::pow(2.0, progress));
+        out[i] = static_cast<float>(hump * (whoosh + 0.15 * tone));
+    }
+    Finish(out, 0.5);
+    return out;
+}
+
+std::vector<float> Buy() {
+    std::vector<float> out = Silence(0.45);
+    AddTone(out, 0.0, Note(14), 0.001, 0.05, 0.7, 0.5);   // B5
+    AddTone(out, 0.075, Note(19), 0.001, 0.14, 1.0, 0.5); // E6
+    // An inharmonic partial makes it ring like metal.
+    AddTone(out, 0.075, Note(19) * 2.76, 0.001, 0.06, 0.2, 0.0);
+    Finish(out, 0.6, 0.001, 0.04);
+    return out;
+}
+
+std::vector<float> Pickup() {
+    std::vector<float> out = Silence(0.22);
+    Oscillator tone;
+    Oscillator overtone;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double hz = 600.0 * std::pow(2.5, std::min(t / 0.12, 1.0));
+        double env = Envelope(t, 0.004, 0.07);
+        out[i] = static_cast<float>(env * (tone.Sine(hz) + 0.3 * overtone.Triangle(hz * 2.0)));
+    }
+    Finish(out, 0.6);
+    return out;
+}
+
+// One second, tick at 0 and tock at 0.5 s: looped it ticks like a clock.
+std::vector<float> ClockTick() {
+    std::vector<float> out = Silence(1.0);
+    Noise noise(0x71C4u);
+    struct Strike {
+        double start;
+        double ring;
+        double pitch;
+        double level;
+    };
+    const std::array<Strike, 2> strikes = {Strike{0.0, 4200.0, 2100.0, 1.0},
+                                           Strike{0.5, 2800.0, 1500.0, 0.8}};
+    for (const Strike& strike : strikes) {
+        BandPass body;
+        Oscillator ping;
+        auto first = static_cast<std::size_t>(strike.start * kRate);
+        auto last = std::min(out.size(), first + static_cast<std::size_t>(0.05 * kRate));
+        for (std::size_t i = first; i < last; ++i) {
+            double t = Seconds(i) - strike.start;
+            double click = body.Process(noise.Next(), strike.ring, 0.15) * Envelope(t, 0.0003, 0.004);
+            double tone = ping.Sine(strike.pitch) * Envelope(t, 0.0005, 0.006);
+            out[i] += static_cast<float>(strike.level * (0.6 * click + tone));
+        }
+    }
+    Finish(out, 0.5, 0.0, 0.0);
+    return out;
+}
+
+std::vector<float> Win() {
+    std::vector<float> out = Silence(1.1);
+    const std::array<int, 4> steps = {-2, 3, 7, 10}; // G4 C5 E5 G5
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        AddTone(out, 0.09 * static_cast<double>(n), Note(steps[n]), 0.005, 0.12, 0.8, 0.7);
+    }
+    const std::array<int, 4> chord = {3, 7, 10, 15}; // C major with C6 on top
+    Oscillator vibrato;
+    std::vector<float> sustain = Silence(1.1);
+    for (int step : chord) {
+        AddTone(sustain, 0.38, Note(step), 0.02, 0.35, 0.45, 0.5);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        // A gentle 5 Hz swell on the final chord.
+        double swell = 1.0 + 0.12 * vibrato.Sine(5.0);
+        out[i] += static_cast<float>(sustain[i] * swell);
+    }
+    Finish(out, 0.7, 0.001, 0.12);
+    return out;
+}
+
+std::vector<float> Defeat() {
+    std::vector<float> out = Silence(1.1);
+    const std::array<int, 4> steps = {-2, -3, -4, -5}; // G4 F#4 F4 E4, falling
+    Oscillator voice;
+    Oscillator wobble;
+    LowPass soft;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        auto index = std::min<std::size_t>(static_cast<std::size_t>(t / 0.22), steps.size() - 1);
+        double local = t - 0.22 * static_cast<double>(index);
+        double hz = Note(steps[index]);
+        double env;
+        if (index + 1 < steps.size()) {
+            env = std::min(local / 0.015, 1.0) * (local < 0.18 ? 1.0 : std::exp(-(local - 0.18) / 0.02));
+        } else {
+            // The last note sags and wobbles as it fades.
+            hz *= std::pow(2.0, -local * 0.25) * (1.0 + 0.015 * wobble.Sine(6.0));
+            env = std::min(local / 0.015, 1.0) * std::exp(-local / 0.22);
+        }
+        out[i] = static_cast<float>(env * soft.Process(voice.Triangle(hz), 1600.0));
+    }
+    Finish(out, 0.5, 0.001, 0.08);
+    return out;
+}
+
+std::vector<float> Respawn() {
+    std::vector<float> out = Silence(0.7);
+    Oscillator a;
+    Oscillator b;
+    Oscillator tremolo;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double progress = t / 0.7;
+        double hz = 220.0 * std::pow(5.0, std::min(progress / 0.8, 1.0));
+        double hump = std::sin(3.141592653589793 * progress);
+        double shimmer = 0.75 + 0.25 * tremolo.Sine(14.0);
+        // Two voices a few cents apart for a soft chorus.
+        out[i] = static_cast<float>(hump * shimmer * (a.Sine(hz) + 0.7 * b.Triangle(hz * 1.006)));
+    }
+    AddTone(out, 0.45, Note(27), 0.005, 0.08, 0.35, 0.3);
+    AddTone(out, 0.52, Note(31), 0.005, 0.07, 0.3, 0.3);
+    Finish(out, 0.6, 0.002, 0.05);
+    return out;
+}
+
+std::vector<float> Click() {
+    std::vector<float> out = Silence(0.05);
+    Noise noise(0xC11Cu);
+    Oscillator ping;
+    LowPass soft;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double tone = ping.Sine(1800.0) * Envelope(t, 0.0005, 0.008);
+        double tick = soft.Process(noise.Next(), 5000.0) * Envelope(t, 0.0002, 0.002);
+        out[i] = static_cast<float>(tone + 0.8 * tick);
+    }
+    Finish(out, 0.45, 0.0003, 0.01);
+    return out;
+}
+
+struct Recipe {
+    std::string_view name;
+    std::vector<float> (*make)();
+};
+
+constexpr std::array<Recipe, 12> kRecipes = {{
+    {"shot", Shot},
+    {"hit", Hit},
+    {"explosion", Explosion},
+    {"merge", Merge},
+    {"swap", Swap},
+    {"buy", Buy},
+    {"pickup", Pickup},
+    {"clock_tick", ClockTick},
+    {"win", Win},
+    {"defeat", Defeat},
+    {"respawn", Respawn},
+    {"click", Click},
+}};
+
+constexpr std::array<std::string_view, kRecipes.size()> kNames = [] {
+    std::array<std::string_view, kRecipes.size()> names{};
+    for (std::size_t i = 0; i < kRecipes.size(); ++i) {
+        names[i] = kRecipes[i].name;
+    }
+    return names;
+}();
+
+} // namespace
+
+std::span<const std::string_view> SoundSynth::Names() {
+    return kNames;
+}
+
+std::vector<float> SoundSynth::Synthesize(std::string_view name) {
+    for (const Recipe& recipe : kRecipes) {
+        if (recipe.name == name) {
+            return recipe.make();
+        }
+    }
+    return {};
+}
+
+} // namespace rs
