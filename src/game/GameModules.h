@@ -6,7 +6,7 @@ namespace rs {
 class Engine;
 }
 
-namespace ringsquad {
+namespace rs {
 
 // Registers every component type of the engine and of the game, once, before anything loads.
 void RegisterAllTypes();
@@ -17,4 +17,4 @@ int RunSaveCommand(const rs::CommandLine& options);
 // The window's frame loop; falls back to saying how to run headless when no window can be had.
 int RunWindowed(rs::Engine& engine, const rs::CommandLine& options);
 
-} // namespace ringsquad
+} // namespace rs

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     if (!options->logFile.empty() && !rs::Log::SetFile(options->logFile)) {
         return 2;
     }
-    ringsquad::RegisterAllTypes();
+    rs::RegisterAllTypes();
 
     rs::EngineOptions engineOptions;
     engineOptions.dataDir = options->dataDir;
@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options->command == "save") {
-        return ringsquad::RunSaveCommand(*options);
+        return rs::RunSaveCommand(*options);
     }
-    ringsquad::InstallSystems(engine);
+    rs::InstallSystems(engine);
     if (options->headless) {
         return rs::HeadlessRunner::Run(engine, *options);
     }
-    return ringsquad::RunWindowed(engine, *options);
+    return rs::RunWindowed(engine, *options);
 }

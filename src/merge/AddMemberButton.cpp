@@ -1,0 +1,81 @@
+#include "merge/AddMemberButton.h"
+
+#include "merge/MergeSystem.h"
+#include "platform/Log.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiText.h"
+#include "progress/CashManager.h"
+#include "progress/SaveSystem.h"
+
+namespace rs {
+
+void AddMemberButton::Awake() {
+    const MergeSystem* merge = MergeSystem::instance();
+    if (!merge) {
+        Log::Error("AddMemberButton: no merge grid controller (it must come before the buy button)");
+        return;
+    }
+    newGame_ = merge->SummaryLevelCount() == 1;
+    if (newGame_ && darkenBackground) {
+        darkenBackground->SetActive(true);
+    }
+}
+
+void AddMemberButton::Start() { UpdateButton(); }
+
+void AddMemberButton::UpdateButton() {
+    const SaveSystem* save = SaveSystem::instance();
+    const int bought = save ? save->Data().membersBought : 0;
+    totalMemberCost_ = firstMemberCost + additionalCostPerBuy * bought;
+    if (UiText* label = buyCost.Get()) {
+        label->text = std::to_string(totalMemberCost_);
+    }
+    if (const MergeSystem* merge = MergeSystem::instance(); merge && merge->IsFullUpgraded()) {
+        gameObject().SetActive(false);
+    }
+    const CashManager* wallet = CashManager::instance();
+    if (wallet && wallet->Cash() < totalMemberCost_) {
+        if (CanvasGroup* group = coinAndCostGroup.Get()) {
+            group->alpha = notEnoughToBuyAlpha;
+        }
+    }
+}
+
+void AddMemberButton::BuyMember() {
+    CashManager* wallet = CashManager::instance();
+    MergeSystem* merge = MergeSystem::instance();
+    if (!wallet || !merge) {
+        Log::Error("AddMemberButton: no wallet or merge grid controller");
+        return;
+    }
+    if (wallet->Cash() < totalMemberCost_) {
+        return;
+    }
+    wallet->SpendCash(totalMemberCost_);
+    if (newGame_) {
+        if (darkenBackground && mergeTutor) {
+            darkenBackground->transform().SetParent(&mergeTutor->transform(), true);
+            darkenBackground->transform().SetSiblingIndex(0);
+        }
+        if (mergeTutor) {
+            mergeTutor->SetActive(true);
+        }
+        newGame_ = false;
+    }
+    merge->BuyTeammate(1);
+    UpdateButton();
+}
+
+void AddMemberButton::Register(TypeBuilder<AddMemberButton>& type) {
+    type.Field("firstMemberCost", &AddMemberButton::firstMemberCost)
+        .Field("additionalCostPerBuy", &AddMemberButton::additionalCostPerBuy)
+        .Field("coinAndCostGroup", &AddMemberButton::coinAndCostGroup)
+        .Field("notEnoughToBuyAlpha", &AddMemberButton::notEnoughToBuyAlpha)
+        .Field("buyCost", &AddMemberButton::buyCost)
+        .Field("mergeTutor", &AddMemberButton::mergeTutor)
+        .Field("darkenBackground", &AddMemberButton::darkenBackground)
+        .Operation("BuyMember", &AddMemberButton::BuyMember)
+        .Operation("UpdateButton", &AddMemberButton::UpdateButton);
+}
+
+} // namespace rs

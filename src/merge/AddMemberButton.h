@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+class CanvasGroup;
+class UiText;
+
+// The buy button of the merge grid: prices each purchase by the units bought before (500, 550, 600 …
+// with the defaults), dims its coin and price when the wallet is short, hides itself once the grid is
+// fully upgraded, and starts the merge tutorial at the first purchase of a new game.
+class AddMemberButton : public Component {
+public:
+    int firstMemberCost = 500;
+    int additionalCostPerBuy = 50;
+    Ref<CanvasGroup> coinAndCostGroup;
+    float notEnoughToBuyAlpha = 0.5f;
+    Ref<UiText> buyCost;
+    Ref<GameObject> mergeTutor;
+    Ref<GameObject> darkenBackground;
+
+    int totalMemberCost() const { return totalMemberCost_; }
+    bool newGame() const { return newGame_; }
+
+    void BuyMember();
+    void UpdateButton();
+
+    void Awake() override;
+    void Start() override;
+    static void Register(TypeBuilder<AddMemberButton>& type);
+
+private:
+    int totalMemberCost_ = 0;
+    bool newGame_ = false;
+};
+
+} // namespace rs

@@ -1,0 +1,91 @@
+#include "merge/Cell.h"
+
+#include "merge/MergeObj.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/World.h"
+#include "platform/animation/Animator.h"
+#include "platform/particles/ParticleSystem.h"
+
+namespace rs {
+namespace {
+
+// A copy of an effect template under `pivot` (keeping the template's local placement), removed after
+// the effect's configured duration.
+void SpawnTimedEffect(const Ref<ParticleSystem>& effect, const Ref<Transform>& pivot) {
+    ParticleSystem* source = effect.Get();
+    if (!source) {
+        return;
+    }
+    World& world = source->gameObject().world();
+    GameObject* copy = world.Instantiate(source->gameObject(), pivot.Get());
+    if (copy) {
+        world.Destroy(copy, source->duration);
+    }
+}
+
+} // namespace
+
+void Cell::SetCellObj(GameObject* unit) {
+    const bool had = cellObj_ != nullptr;
+    if (!had && unit) {
+        ++busyCellsCount;
+    } else if (had && !unit) {
+        --busyCellsCount;
+    }
+    cellObj_ = unit;
+    cellObjMergeScript_ = unit ? unit->GetComponent<MergeObj>() : nullptr;
+}
+
+void Cell::SetIsEmpty(bool empty) {
+    if (empty) {
+        objLevel_ = 0;
+        SetCellObj(nullptr);
+    }
+}
+
+void Cell::PreMergeEffect(Cell* sellToUpgrade, Cell* second, bool enable) {
+    if (!sellToUpgrade) {
+        return;
+    }
+    MergeObj* target = sellToUpgrade->CellObjMergeScript();
+    if (enable && target && target->IsPreMergeEffectEnabled()) {
+        return;
+    }
+    // A cell without a unit has no preview to switch; the other cell and the flag still follow.
+    if (target) {
+        target->PreMergeFX(enable);
+    }
+    if (second) {
+        if (MergeObj* dragged = second->CellObjMergeScript()) {
+            dragged->PreMergeFX(enable);
+        }
+    }
+    if (Animator* animator = sellToUpgrade->animator.Get()) {
+        animator->SetBool("BeforeMerge", enable);
+    }
+}
+
+void Cell::DoMergeEffect() {
+    SpawnTimedEffect(mergeEffect, mergeEffectPivot);
+    if (Animator* a = animator.Get()) {
+        a->SetTrigger("HasBeenMerged");
+        a->SetBool("BeforeMerge", false);
+    }
+}
+
+void Cell::DoSwapEffect() { SpawnTimedEffect(swapEffect, swapEffectPivot); }
+
+void Cell::Register(TypeBuilder<Cell>& type) {
+    type.Field("mergeEffect", &Cell::mergeEffect)
+        .Field("mergeEffectPivot", &Cell::mergeEffectPivot)
+        .Field("swapEffect", &Cell::swapEffect)
+        .Field("swapEffectPivot", &Cell::swapEffectPivot)
+        .Field("spawnPoint", &Cell::spawnPoint)
+        .Field("meshRenderer", &Cell::meshRenderer)
+        .Field("animator", &Cell::animator)
+        .Property("objLevel", &Cell::ObjLevel, &Cell::SetObjLevel)
+        .Operation("DoMergeEffect", &Cell::DoMergeEffect)
+        .Operation("DoSwapEffect", &Cell::DoSwapEffect);
+}
+
+} // namespace rs

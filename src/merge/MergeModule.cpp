@@ -1,0 +1,18 @@
+#include "merge/MergeModule.h"
+
+#include "merge/AddMemberButton.h"
+#include "merge/Cell.h"
+#include "merge/MergeObj.h"
+#include "merge/MergeSystem.h"
+
+namespace rs {
+
+void RegisterMergeTypes() {
+    TypeRegistry& registry = TypeRegistry::Instance();
+    registry.Register<Cell>("Cell");
+    registry.Register<MergeObj>("MergeObj");
+    registry.Register<MergeSystem>("MergeSystem");
+    registry.Register<AddMemberButton>("AddMemberButton");
+}
+
+} // namespace rs

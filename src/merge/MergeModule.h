@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rs {
+
+// Registers Cell, MergeObj, MergeSystem and AddMemberButton.
+void RegisterMergeTypes();
+
+} // namespace rs

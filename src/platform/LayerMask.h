@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/FieldCodec.h"
+
+namespace rs {
+
+// A set of layers (bit i = layer i). In data: a number, or a list of layer names from project.json.
+struct LayerMask {
+    uint32_t value = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && ((value >> layer) & 1u) != 0; }
+};
+
+template <>
+struct FieldCodec<LayerMask> : PlainCopy<LayerMask> {
+    static const char* TypeName() { return "layer mask"; }
+    static bool Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
+    static nlohmann::json Write(const LayerMask& mask);
+};
+
+} // namespace rs

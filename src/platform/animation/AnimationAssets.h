@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/AnimatorController.h"
+
+#include <memory>
+#include <string>
+
+namespace rs {
+
+// Process-wide cache of animation data loaded from the assets folder ("controllers/fighter.json",
+// "clips/fighter_run.json"). A file that fails to load logs its error once and stays null.
+// Main thread only.
+class AnimationAssets {
+public:
+    static std::shared_ptr<const AnimatorController> Controller(const std::string& path);
+    static std::shared_ptr<const AnimationClip> Clip(const std::string& path);
+    // Forgets everything loaded (tests, data reloads); holders keep their copies.
+    static void Clear();
+};
+
+} // namespace rs

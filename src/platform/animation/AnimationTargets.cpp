@@ -1,0 +1,89 @@
+#include "platform/animation/AnimationTargets.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace rs {
+
+void AnimationTargets::Reset() {
+    targets_.clear();
+    resolved_.clear();
+}
+
+void AnimationTargets::Apply(Transform& root, const AnimationPose& pose) {
+    if (targets_.size() != pose.Size()) {
+        targets_.assign(pose.Size(), Ref<Transform>{});
+        resolved_.assign(pose.Size(), 0);
+    }
+    for (uint32_t i = 0; i < pose.Size(); ++i) {
+        if (!pose.IsWritten(i)) {
+            continue;
+        }
+        const AnimationBinding& binding = pose.Bindings()[i];
+        if (!resolved_[i]) {
+            resolved_[i] = 1;
+            Transform* target = binding.path.empty() ? &root : root.Find(binding.path);
+            targets_[i] = target;
+            if (!target) {
+                Log::Warning("Animation on " + root.gameObject().Path() + ": no child \"" + binding.path +
+                             "\" for its " + std::string(ToString(binding.property)) + " track");
+            }
+        }
+        Transform* target = targets_[i].Get();
+        if (!target) {
+            continue;
+        }
+        const Vec3& value = pose.Value(i);
+        switch (binding.property) {
+        case AnimatedProperty::LocalPosition:
+            target->SetLocalPosition(value);
+            break;
+        case AnimatedProperty::LocalRotation:
+            target->SetLocalRotation(math::Euler(value));
+            break;
+        case AnimatedProperty::LocalScale:
+            target->SetLocalScale(value);
+            break;
+        }
+    }
+}
+
+void AnimationTargets::SendEvents(GameObject& target, const std::vector<const AnimationEvent*>& events) {
+    for (const AnimationEvent* event : events) {
+        OperationArg argument;
+        switch (event->argument) {
+        case EventArgument::None:
+            break;
+        case EventArgument::String:
+            argument = event->stringValue;
+            break;
+        case EventArgument::Int:
+            argument = event->intValue;
+            break;
+        case EventArgument::Float:
+            argument = event->floatValue;
+            break;
+        }
+        bool received = false;
+        // By index: an operation may add components to the object.
+        for (size_t i = 0; i < target.components().size(); ++i) {
+            Component* component = target.components()[i].get();
+            const ComponentType* type = component ? component->Type() : nullptr;
+            const OperationInfo* operation = type ? type->FindOperation(event->function) : nullptr;
+            if (operation) {
+                operation->invoke(*component, argument);
+                received = true;
+            }
+        }
+        if (!received && std::find(reported_.begin(), reported_.end(), event->function) == reported_.end()) {
+            reported_.push_back(event->function);
+            Log::Error("Animation event \"" + event->function + "\" on " + target.Path() +
+                       ": no component of the object has an operation of that name");
+        }
+    }
+}
+
+} // namespace rs

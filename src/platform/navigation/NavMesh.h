@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <optional>
+
+namespace rs {
+
+class NavMeshData;
+
+// Queries on the current engine's navigation mesh (the NavigationSystem's). Without an engine,
+// system or mesh every query misses.
+class NavMesh {
+public:
+    // Nearest point of the mesh within `maxDistance` of `point`, or nothing.
+    static std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance);
+    static const NavMeshData* Current();
+};
+
+} // namespace rs

@@ -1,0 +1,175 @@
+#include "platform/navigation/NavMeshAgent.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/navigation/NavigationSystem.h"
+
+#include <cmath>
+
+namespace rs {
+
+NavCrowd* NavMeshAgent::Crowd() const {
+    return id_ != 0 && system_ != nullptr ? system_->crowd() : nullptr;
+}
+
+void NavMeshAgent::ApplyParams(const NavAgentParams& params, const char* field) {
+    if (const std::string problem = params.Validate(); !problem.empty()) {
+        Log::Error("NavMeshAgent on '" + gameObject().Path() + "': " + field + ": " + problem);
+        return;
+    }
+    params_ = params;
+    if (NavCrowd* crowd = Crowd()) {
+        crowd->SetParams(id_, params_);
+    }
+}
+
+void NavMeshAgent::SetSpeed(float value) {
+    NavAgentParams p = params_;
+    p.speed = value;
+    ApplyParams(p, "speed");
+}
+
+void NavMeshAgent::SetAngularSpeed(float value) {
+    NavAgentParams p = params_;
+    p.angularSpeed = value;
+    ApplyParams(p, "angularSpeed");
+}
+
+void NavMeshAgent::SetAcceleration(float value) {
+    NavAgentParams p = params_;
+    p.acceleration = value;
+    ApplyParams(p, "acceleration");
+}
+
+void NavMeshAgent::SetStoppingDistance(float value) {
+    NavAgentParams p = params_;
+    p.stoppingDistance = value;
+    ApplyParams(p, "stoppingDistance");
+}
+
+void NavMeshAgent::SetRadius(float value) {
+    NavAgentParams p = params_;
+    p.radius = value;
+    ApplyParams(p, "radius");
+}
+
+void NavMeshAgent::SetHeight(float value) {
+    NavAgentParams p = params_;
+    p.height = value;
+    ApplyParams(p, "height");
+}
+
+void NavMeshAgent::SetUpdatePosition(bool value) {
+    if (value && !updatePosition_) {
+        // Forces the next step to take the object's position over.
+        writtenVersion_ = transform().Version() + 1;
+    }
+    updatePosition_ = value;
+}
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+    NavCrowd* crowd = Crowd();
+    if (crowd == nullptr) {
+        return false;
+    }
+    return crowd->SetDestination(id_, target);
+}
+
+Vec3 NavMeshAgent::destination() const {
+    NavCrowd* crowd = Crowd();
+    if (crowd == nullptr) {
+        return transform().position();
+    }
+    return crowd->Destination(id_).value_or(crowd->Position(id_));
+}
+
+bool NavMeshAgent::isStopped() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr && crowd->IsStopped(id_);
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+    if (NavCrowd* crowd = Crowd()) {
+        crowd->SetStopped(id_, stopped);
+    }
+}
+
+void NavMeshAgent::ResetPath() {
+    if (NavCrowd* crowd = Crowd()) {
+        crowd->ResetPath(id_);
+    }
+}
+
+bool NavMeshAgent::hasPath() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr && crowd->HasPath(id_);
+}
+
+bool NavMeshAgent::pathPending() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr && crowd->PathPending(id_);
+}
+
+Vec3 NavMeshAgent::velocity() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr ? crowd->Velocity(id_) : Vec3(0.0f);
+}
+
+Vec3 NavMeshAgent::desiredVelocity() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr ? crowd->DesiredVelocity(id_) : Vec3(0.0f);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr ? crowd->RemainingDistance(id_) : 0.0f;
+}
+
+Vec3 NavMeshAgent::nextPosition() const {
+    NavCrowd* crowd = Crowd();
+    return crowd != nullptr ? crowd->Position(id_) : transform().position();
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+    NavCrowd* crowd = Crowd();
+    if (crowd == nullptr || !crowd->Warp(id_, position)) {
+        return false;
+    }
+    transform().SetPosition(crowd->Position(id_));
+    writtenVersion_ = transform().Version();
+    return true;
+}
+
+void NavMeshAgent::OnEnable() {
+    Engine* engine = Engine::Current();
+    system_ = engine != nullptr ? engine->GetSystem<NavigationSystem>() : nullptr;
+    if (system_ == nullptr) {
+        Log::Error("NavMeshAgent on '" + gameObject().Path() + "': navigation is not installed");
+        return;
+    }
+    system_->AddAgent(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (system_ != nullptr) {
+        system_->RemoveAgent(*this);
+    }
+}
+
+void NavMeshAgent::Register(TypeBuilder<NavMeshAgent>& type) {
+    type.Property("speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed)
+        .Property("angularSpeed", &NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed)
+        .Property("acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration)
+        .Property("stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance)
+        .Property("radius", &NavMeshAgent::radius, &NavMeshAgent::SetRadius)
+        .Property("height", &NavMeshAgent::height, &NavMeshAgent::SetHeight)
+        .Property("updatePosition", &NavMeshAgent::updatePosition, &NavMeshAgent::SetUpdatePosition)
+        .Property("updateRotation", &NavMeshAgent::updateRotation, &NavMeshAgent::SetUpdateRotation)
+        .Operation("Stop", &NavMeshAgent::Stop)
+        .Operation("Resume", &NavMeshAgent::Resume)
+        .Operation("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+} // namespace rs

@@ -1,0 +1,229 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rs {
+namespace {
+
+constexpr const char* kProjectFile = "assets/project.json";
+// Below this horizontal speed the agent keeps its heading.
+constexpr float kTurnMinSpeed = 0.05f;
+
+bool ActiveInScene(const GameObject& object) {
+    if (object.IsTemplate()) {
+        return false;
+    }
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().activeSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Marker>
+void AddBoxes(World& world, NavMeshBuilder& builder, NavArea area, const char* typeName) {
+    // Before the scene wakes nothing is active in the hierarchy yet, so look at the active flags.
+    std::vector<Marker*> markers;
+    for (GameObject* root : world.Roots()) {
+        if (root != nullptr) {
+            const std::vector<Marker*> found = root->GetComponentsInChildren<Marker>(true);
+            markers.insert(markers.end(), found.begin(), found.end());
+        }
+    }
+    for (Marker* marker : markers) {
+        const GameObject& object = marker->gameObject();
+        if (!ActiveInScene(object)) {
+            continue;
+        }
+        const Transform& t = object.transform();
+        const Vec3 half = glm::abs(marker->size * t.lossyScale()) * 0.5f;
+        builder.AddBox(t.TransformPoint(marker->center), half, t.rotation(), area,
+                       std::string(typeName) + " on '" + object.Path() + "'");
+    }
+}
+
+} // namespace
+
+NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
+    ReadSettings();
+}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* agent : agents_) {
+        agent->id_ = 0;
+        agent->system_ = nullptr;
+    }
+}
+
+void NavigationSystem::ReadSettings() {
+    const ProjectSettings& project = engine_.project();
+    settings_ = NavMeshSettings{};
+    settings_.agentRadius = project.agentRadius;
+    settings_.agentHeight = project.agentHeight;
+    settings_.agentMaxClimb = project.agentClimb;
+    settings_.agentMaxSlope = project.agentSlope;
+    const auto section = project.raw.find("navigation");
+    if (section == project.raw.end() || !section->is_object()) {
+        return;
+    }
+    struct Entry {
+        const char* name;
+        float* value;
+    };
+    const Entry floats[] = {{"cellSize", &settings_.cellSize},
+                            {"cellHeight", &settings_.cellHeight},
+                            {"maxEdgeLength", &settings_.maxEdgeLength},
+                            {"maxSimplificationError", &settings_.maxSimplificationError},
+                            {"detailSampleDistance", &settings_.detailSampleDistance},
+                            {"detailSampleMaxError", &settings_.detailSampleMaxError}};
+    for (const Entry& entry : floats) {
+        if (const auto it = section->find(entry.name); it != section->end()) {
+            if (it->is_number()) {
+                *entry.value = it->get<float>();
+            } else {
+                Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be a number");
+            }
+        }
+    }
+    struct IntEntry {
+        const char* name;
+        int* value;
+    };
+    const IntEntry ints[] = {{"minRegionArea", &settings_.minRegionArea},
+                             {"mergeRegionArea", &settings_.mergeRegionArea},
+                             {"maxVertsPerPoly", &settings_.maxVertsPerPoly}};
+    for (const IntEntry& entry : ints) {
+        if (const auto it = section->find(entry.name); it != section->end()) {
+            if (it->is_number_integer()) {
+                *entry.value = it->get<int>();
+            } else {
+                Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be an integer");
+            }
+        }
+    }
+}
+
+bool NavigationSystem::Rebuild() {
+    for (NavMeshAgent* agent : agents_) {
+        agent->id_ = 0;
+    }
+    crowd_.reset();
+    mesh_.reset();
+
+    NavMeshBuilder builder;
+    AddBoxes<NavMeshSurface>(engine_.world(), builder, NavArea::Walkable, "NavMeshSurface");
+    if (builder.TriangleCount() == 0) {
+        return false; // a scene without navigation
+    }
+    AddBoxes<NavMeshObstacle>(engine_.world(), builder, NavArea::Obstacle, "NavMeshObstacle");
+    NavMeshBuildResult result = builder.Build(settings_);
+    if (!result.mesh) {
+        Log::Error("Navigation: " + result.error);
+        return false;
+    }
+    mesh_ = std::move(result.mesh);
+    crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents, settings_.agentRadius);
+    for (NavMeshAgent* agent : agents_) {
+        Place(*agent);
+    }
+    return true;
+}
+
+void NavigationSystem::OnSceneBuilt() {
+    ReadSettings();
+    Rebuild();
+}
+
+void NavigationSystem::OnSceneUnloading() {
+    for (NavMeshAgent* agent : agents_) {
+        agent->id_ = 0;
+    }
+    crowd_.reset();
+    mesh_.reset();
+}
+
+void NavigationSystem::Place(NavMeshAgent& agent) {
+    agent.id_ = 0;
+    if (crowd_ == nullptr) {
+        Log::Error("NavMeshAgent on '" + agent.gameObject().Path() + "': the scene has no navigation mesh");
+        return;
+    }
+    agent.id_ = crowd_->AddAgent(agent.transform().position(), agent.params_);
+    if (agent.id_ == 0) {
+        Log::Error("NavMeshAgent on '" + agent.gameObject().Path() + "' is not on the navigation mesh");
+        return;
+    }
+    agent.writtenVersion_ = agent.transform().Version();
+}
+
+void NavigationSystem::AddAgent(NavMeshAgent& agent) {
+    if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) {
+        agents_.push_back(&agent);
+    }
+    // Before the scene's mesh exists (objects woken while the scene loads) the build places it.
+    if (crowd_ != nullptr) {
+        Place(agent);
+    }
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
+    if (crowd_ != nullptr && agent.id_ != 0) {
+        crowd_->RemoveAgent(agent.id_);
+    }
+    agent.id_ = 0;
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavigationSystem::Follow(NavMeshAgent& agent, float dt) {
+    Transform& t = agent.transform();
+    if (agent.updatePosition_) {
+        t.SetPosition(crowd_->Position(agent.id_));
+    }
+    if (agent.updateRotation_) {
+        const Vec3 v = crowd_->Velocity(agent.id_);
+        const Vec3 heading(v.x, 0.0f, v.z);
+        if (glm::length(heading) > kTurnMinSpeed) {
+            const Quat goal = math::LookRotation(heading, math::kUp);
+            t.SetRotation(math::RotateTowards(t.rotation(), goal, agent.params_.angularSpeed * dt));
+        }
+    }
+    agent.writtenVersion_ = t.Version();
+}
+
+void NavigationSystem::FixedStep() {
+    if (crowd_ == nullptr) {
+        return;
+    }
+    const float dt = Time::fixedDeltaTime();
+    for (NavMeshAgent* agent : agents_) {
+        // Someone else placed the object (a spawn, a teleport, physics handing it back): follow.
+        if (agent->id_ != 0 && agent->updatePosition_ &&
+            agent->transform().Version() != agent->writtenVersion_) {
+            if (!crowd_->Warp(agent->id_, agent->transform().position())) {
+                Log::Warning(
+                    "NavMeshAgent on '" + agent->gameObject().Path() +
+                    "' was moved off the navigation mesh; it goes back to its last place on the mesh");
+            }
+        }
+    }
+    crowd_->Update(dt);
+    for (NavMeshAgent* agent : agents_) {
+        if (agent->id_ != 0) {
+            Follow(*agent, dt);
+        }
+    }
+}
+
+} // namespace rs

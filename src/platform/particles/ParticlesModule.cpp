@@ -1,0 +1,22 @@
+#include "platform/particles/ParticlesModule.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+#include "platform/particles/ParticleEffectSystem.h"
+#include "platform/particles/ParticleSystem.h"
+
+#include <memory>
+
+namespace rs {
+
+void RegisterParticleTypes() {
+    TypeRegistry::Instance().Register<ParticleSystem>("ParticleSystem");
+}
+
+void InstallParticles(Engine& engine) {
+    if (!engine.GetSystem<ParticleEffectSystem>()) {
+        engine.AddSystem(std::make_unique<ParticleEffectSystem>());
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,48 @@
+#pragma once
+
+// Scene queries of the current engine's physics world. Results name colliders; queries first bring
+// moved transforms' bodies to their poses. Without physics installed they find nothing.
+
+#include "platform/Math.h"
+
+#include <limits>
+#include <vector>
+
+namespace rs {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    Transform* transform = nullptr;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+class Physics {
+public:
+    static constexpr uint32_t kAllLayers = 0xffffffffu;
+    // Every layer except 2 ("Ignore Raycast").
+    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    // Colliders touching the sphere, in creation order, each once.
+    static std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius,
+                                                uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // Nearest hit; a ray starting inside a collider does not hit that collider.
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                        bool includeTriggers = true);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                        uint32_t layerMask = kDefaultRaycastLayers, bool includeTriggers = true);
+    // For a ray from a camera's ScreenPointToRay.
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                        uint32_t layerMask = kDefaultRaycastLayers, bool includeTriggers = true);
+    static Vec3 gravity();
+};
+
+} // namespace rs

@@ -1,0 +1,18 @@
+#pragma once
+
+// Scene data for a collider's physics material:
+//   "material": {"dynamicFriction": 0.6, "staticFriction": 0.6, "bounciness": 0}
+// Missing keys keep their defaults; unknown keys are errors.
+
+#include "platform/FieldCodec.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace rs {
+
+template <> struct FieldCodec<PhysicsMaterial> : PlainCopy<PhysicsMaterial> {
+    static const char* TypeName() { return "physicsMaterial"; }
+    static bool Read(const nlohmann::json& j, PhysicsMaterial& out, LoadContext& ctx);
+    static nlohmann::json Write(const PhysicsMaterial& m);
+};
+
+} // namespace rs

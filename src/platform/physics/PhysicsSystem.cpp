@@ -1,0 +1,368 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <string>
+
+namespace rs {
+
+namespace {
+
+CollisionMatrix MatrixOf(const ProjectSettings& project) {
+    CollisionMatrix matrix;
+    for (int a = 0; a < CollisionMatrix::kLayerCount; ++a) {
+        for (int b = a; b < CollisionMatrix::kLayerCount; ++b) {
+            matrix.Set(a, b, project.LayersCollide(a, b));
+        }
+    }
+    return matrix;
+}
+
+PhysicsWorld::Settings SettingsOf(const ProjectSettings& project) {
+    PhysicsWorld::Settings settings;
+    settings.gravity = project.gravity;
+    settings.collisionMatrix = MatrixOf(project);
+    return settings;
+}
+
+uint32_t IdOf(const Component& component) {
+    return static_cast<uint32_t>(component.GetInstanceID());
+}
+
+std::vector<Component*> ComponentsOf(const GameObject& object) {
+    std::vector<Component*> list;
+    list.reserve(object.components().size());
+    for (const auto& c : object.components()) {
+        list.push_back(c.get());
+    }
+    return list;
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem(const Engine& engine) : engine_(engine), world_(SettingsOf(engine.project())) {}
+
+void PhysicsSystem::OnSceneBuilt() {
+    const CollisionMatrix matrix = MatrixOf(engine_.project());
+    if (!(matrix == world_.GetCollisionMatrix())) {
+        world_.SetCollisionMatrix(matrix);
+    }
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+    Engine* engine = Engine::Current();
+    return engine != nullptr ? engine->GetSystem<PhysicsSystem>() : nullptr;
+}
+
+Collider* PhysicsSystem::FindCollider(uint32_t userId) const {
+    const auto it = colliders_.find(userId);
+    return it != colliders_.end() ? it->second : nullptr;
+}
+
+void PhysicsSystem::ColliderEnabled(Collider& collider) {
+    colliders_[IdOf(collider)] = &collider;
+    if (!collider.handle_.valid()) {
+        CreateBody(collider);
+        return;
+    }
+    world_.SetEnabled(collider.handle_, true);
+    collider.syncedVersion_ = ~collider.transform().Version(); // teleport to the current pose
+    SyncCollider(collider);
+    if (collider.rigidbody_ != nullptr && collider.rigidbody_->primary_ == nullptr) {
+        ElectPrimary(*collider.rigidbody_);
+    }
+}
+
+void PhysicsSystem::ColliderDisabled(Collider& collider) {
+    if (!collider.handle_.valid()) {
+        return;
+    }
+    world_.SetEnabled(collider.handle_, false);
+    if (collider.primary_ && collider.rigidbody_ != nullptr) {
+        collider.primary_ = false;
+        collider.rigidbody_->primary_ = nullptr;
+        ElectPrimary(*collider.rigidbody_);
+        ApplyBodySettings(collider);
+    }
+}
+
+void PhysicsSystem::ColliderChanged(Collider& collider) {
+    if (!collider.handle_.valid()) {
+        return;
+    }
+    ShapeDesc shape;
+    const Vec3 scale = collider.transform().lossyScale();
+    if (collider.BuildShape(scale, shape) && world_.SetShape(collider.handle_, shape)) {
+        collider.syncedScale_ = scale;
+    }
+    ApplyBodySettings(collider);
+}
+
+void PhysicsSystem::CreateBody(Collider& collider) {
+    Rigidbody* body = collider.GetComponentInParent<Rigidbody>();
+    collider.rigidbody_ = body;
+    collider.primary_ = body != nullptr && body->primary_ == nullptr;
+    if (collider.primary_) {
+        body->primary_ = &collider;
+    }
+
+    const Transform& t = collider.transform();
+    BodyDesc desc;
+    desc.userId = IdOf(collider);
+    desc.position = t.position();
+    desc.rotation = t.rotation();
+    desc.layer = collider.gameObject().layer();
+    collider.syncedScale_ = t.lossyScale();
+    PhysicsHandle handle;
+    if (collider.BuildShape(collider.syncedScale_, desc.shape)) {
+        handle = world_.Create(desc);
+    }
+    if (!handle.valid()) {
+        Log::Error(collider.gameObject().Path() + ": collider left out of the physics world");
+        if (collider.primary_) {
+            body->primary_ = nullptr;
+            collider.primary_ = false;
+        }
+        return;
+    }
+    collider.handle_ = handle;
+    collider.syncedVersion_ = t.Version();
+    collider.syncedLayer_ = desc.layer;
+    ApplyBodySettings(collider);
+    if (collider.primary_) {
+        world_.SetVelocity(handle, body->pendingVelocity_);
+        world_.SetAngularVelocity(handle, body->pendingAngularVelocity_);
+        body->pendingVelocity_ = Vec3{0.0f};
+        body->pendingAngularVelocity_ = Vec3{0.0f};
+    }
+}
+
+void PhysicsSystem::ApplyBodySettings(Collider& c) {
+    const PhysicsHandle h = c.handle_;
+    if (!h.valid()) {
+        return;
+    }
+    const Rigidbody* body = c.rigidbody_;
+    world_.SetTrigger(h, c.isTrigger());
+    world_.SetMaterial(h, c.material());
+    world_.SetGroup(h, body != nullptr ? IdOf(*body) : 0u);
+    // Triggers moving with a rigid body are the fast ones (projectiles): check their path too.
+    world_.SetContinuousTrigger(h, body != nullptr && c.isTrigger());
+    if (body == nullptr) {
+        world_.SetMotionType(h, MotionType::Static);
+        return;
+    }
+    if (!c.primary_) {
+        world_.SetUseGravity(h, false);
+        world_.SetMotionType(h, MotionType::Kinematic);
+        return;
+    }
+    world_.SetMass(h, body->mass());
+    world_.SetUseGravity(h, body->useGravity());
+    world_.SetFreezeRotation(h, body->freeze_);
+    world_.SetDrag(h, body->drag());
+    world_.SetAngularDrag(h, body->angularDrag());
+    if (!world_.SetMotionType(h, body->isKinematic() ? MotionType::Kinematic : MotionType::Dynamic)) {
+        Log::Error(c.gameObject().Path() + ": this collider cannot move with a non-kinematic Rigidbody");
+    }
+}
+
+void PhysicsSystem::ElectPrimary(Rigidbody& body) {
+    if (body.primary_ != nullptr || body.gameObject().IsDestroying()) {
+        return;
+    }
+    // The rigid body's own object comes first in this list.
+    for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>()) {
+        if (c->rigidbody_ == &body && c->handle_.valid() && world_.IsEnabled(c->handle_)) {
+            body.primary_ = c;
+            c->primary_ = true;
+            ApplyBodySettings(*c);
+            return;
+        }
+    }
+}
+
+void PhysicsSystem::RigidbodyEnabled(Rigidbody& body) {
+    if (!body.registered_) {
+        body.registered_ = true;
+        bodies_.push_back(&body);
+    }
+    Rebind(body.gameObject());
+}
+
+void PhysicsSystem::RigidbodyChanged(Rigidbody& body) {
+    if (body.primary_ != nullptr) {
+        ApplyBodySettings(*body.primary_);
+    }
+}
+
+void PhysicsSystem::Rebind(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
+        if (!c->handle_.valid()) {
+            continue;
+        }
+        Rigidbody* body = c->GetComponentInParent<Rigidbody>();
+        if (body == c->rigidbody_) {
+            continue;
+        }
+        if (c->primary_ && c->rigidbody_ != nullptr) {
+            c->rigidbody_->primary_ = nullptr;
+        }
+        c->rigidbody_ = body;
+        c->primary_ = false;
+        if (body != nullptr && body->primary_ == nullptr && world_.IsEnabled(c->handle_)) {
+            body->primary_ = c;
+            c->primary_ = true;
+        }
+        ApplyBodySettings(*c);
+    }
+}
+
+void PhysicsSystem::OnComponentDestroyed(Component& component) {
+    if (auto* c = dynamic_cast<Collider*>(&component)) {
+        colliders_.erase(IdOf(*c));
+        world_.Destroy(c->handle_);
+        c->handle_ = {};
+        if (c->primary_ && c->rigidbody_ != nullptr) {
+            c->rigidbody_->primary_ = nullptr;
+            ElectPrimary(*c->rigidbody_);
+        }
+        return;
+    }
+    if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+        std::erase(bodies_, body);
+        for (auto& [id, c] : colliders_) {
+            if (c->rigidbody_ == body) {
+                c->rigidbody_ = nullptr;
+                c->primary_ = false;
+                if (!c->gameObject().IsDestroying()) {
+                    ApplyBodySettings(*c); // static from now on
+                }
+            }
+        }
+    }
+}
+
+void PhysicsSystem::SyncCollider(Collider& c) {
+    if (!c.handle_.valid() || !world_.IsEnabled(c.handle_)) {
+        return;
+    }
+    const Transform& t = c.transform();
+    const uint64_t version = t.Version();
+    if (version != c.syncedVersion_) {
+        const Vec3 scale = t.lossyScale();
+        if (scale != c.syncedScale_) {
+            ColliderChanged(c);
+        }
+        world_.SetTransform(c.handle_, t.position(), t.rotation());
+        c.syncedVersion_ = version;
+    }
+    const int layer = c.gameObject().layer();
+    if (layer != c.syncedLayer_) {
+        world_.SetLayer(c.handle_, layer);
+        c.syncedLayer_ = layer;
+    }
+}
+
+void PhysicsSystem::SyncTransforms() {
+    for (auto& [id, c] : colliders_) {
+        SyncCollider(*c);
+    }
+}
+
+void PhysicsSystem::FixedStep() {
+    SyncTransforms();
+    world_.Step();
+    WriteBack();
+    Deliver();
+}
+
+void PhysicsSystem::WriteBack() {
+    for (Rigidbody* body : bodies_) {
+        Collider* c = body->primary_;
+        if (c == nullptr || !c->handle_.valid() || !world_.IsEnabled(c->handle_)) {
+            continue;
+        }
+        const Vec3 position = world_.GetPosition(c->handle_);
+        const Quat rotation = world_.GetRotation(c->handle_);
+        Transform& bodyTransform = body->transform();
+        Transform& own = c->transform();
+        if (&own == &bodyTransform) {
+            if (own.position() != position || own.rotation() != rotation) {
+                own.SetPositionAndRotation(position, rotation);
+            }
+        } else {
+            // The collider sits below the body's object: move the object so that the collider
+            // lands on the body's pose.
+            const Quat inverse = glm::inverse(bodyTransform.rotation());
+            const Vec3 relativePosition = inverse * (own.position() - bodyTransform.position());
+            const Quat relativeRotation = inverse * own.rotation();
+            const Quat objectRotation = glm::normalize(rotation * glm::inverse(relativeRotation));
+            bodyTransform.SetPositionAndRotation(position - objectRotation * relativePosition,
+                                                 objectRotation);
+        }
+        c->syncedVersion_ = own.Version();
+    }
+}
+
+void PhysicsSystem::Deliver() {
+    const auto live = [this](const Collider* c) {
+        return c != nullptr && c->isActiveAndEnabled() && world_.IsEnabled(c->handle_);
+    };
+    // Events stay valid until the next step; callbacks may disable, create or destroy colliders,
+    // which only changes the world's pending list.
+    const std::vector<PhysicsEvent>& events = world_.Events();
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PhysicsEvent e = events[i];
+        if (e.endedByRemoval) {
+            continue;
+        }
+        Collider* a = FindCollider(e.userA);
+        Collider* b = FindCollider(e.userB);
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? a : b;
+            Collider* other = side == 0 ? b : a;
+            if (!live(self) || !live(other)) {
+                break;
+            }
+            std::vector<Component*> receivers = ComponentsOf(self->gameObject());
+            if (self->rigidbody_ != nullptr && &self->rigidbody_->gameObject() != &self->gameObject()) {
+                const std::vector<Component*> more = ComponentsOf(self->rigidbody_->gameObject());
+                receivers.insert(receivers.end(), more.begin(), more.end());
+            }
+            Collision collision;
+            if (e.type == PhysicsEventType::CollisionEnter) {
+                collision.collider = other;
+                collision.gameObject = &other->gameObject();
+                collision.rigidbody = other->rigidbody_;
+                collision.transform = &other->transform();
+                collision.point = e.point;
+                collision.normal = side == 0 ? e.normal : -e.normal;
+                collision.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+            }
+            for (Component* receiver : receivers) {
+                switch (e.type) {
+                case PhysicsEventType::TriggerEnter:
+                    receiver->OnTriggerEnter(*other);
+                    break;
+                case PhysicsEventType::TriggerStay:
+                    receiver->OnTriggerStay(*other);
+                    break;
+                case PhysicsEventType::TriggerExit:
+                    receiver->OnTriggerExit(*other);
+                    break;
+                case PhysicsEventType::CollisionEnter:
+                    receiver->OnCollisionEnter(collision);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/TypeBuilder.h"
+
+#include <vector>
+
+namespace rs {
+
+// A perspective camera looking along its object's +z. Its aspect is the screen's (Screen::width /
+// Screen::height); screen points are pixels from the lower-left corner. Works headless: the
+// projection maths need no window.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f; // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Vec4 backgroundColor{0.62f, 0.80f, 0.95f, 1.0f};
+
+    float aspect() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    Vec3 forward() const;
+    Mat4 projectionMatrix() const;
+    Mat4 worldToCameraMatrix() const;
+
+    // x, y in pixels; z the distance in front of the camera along its forward axis (negative behind,
+    // where x and y come out mirrored through the screen centre).
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    // From the near plane through the pixel (z of the point is ignored).
+    Ray ScreenPointToRay(const Vec3& screenPoint) const;
+    Ray ScreenPointToRay(const Vec2& screenPoint) const { return ScreenPointToRay(Vec3{screenPoint, 0.0f}); }
+
+    // The first enabled camera tagged "MainCamera", else the first enabled camera; nullptr if none.
+    static Camera* main();
+    // Enabled cameras in the order they were enabled.
+    static const std::vector<Camera*>& allCameras();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Register(TypeBuilder<Camera>& type);
+};
+
+} // namespace rs

@@ -1,0 +1,93 @@
+#include "platform/render/GlProgram.h"
+
+#include "platform/Log.h"
+
+#include <vector>
+
+namespace rs {
+namespace {
+
+#ifdef RS_GLES
+constexpr const char* kPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+constexpr const char* kPrelude = "#version 330 core\n";
+#endif
+
+GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
+    const GLuint shader = glCreateShader(stage);
+    const std::string text = std::string(kPrelude) + std::string(source);
+    const char* ptr = text.c_str();
+    glShaderSource(shader, 1, &ptr, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        Log::Error("Shader '" + std::string(name) +
+                   (stage == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") + ": " + log.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GlProgram::~GlProgram() {
+    Destroy();
+}
+
+bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+    Destroy();
+    const GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    const GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        GLint length = 0;
+        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+        glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        Log::Error("Shader '" + std::string(name) + "' (link): " + log.data());
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void GlProgram::Destroy() {
+    if (program_ != 0) {
+        glDeleteProgram(program_);
+        program_ = 0;
+    }
+    uniforms_.clear();
+}
+
+void GlProgram::Use() const {
+    glUseProgram(program_);
+}
+
+GLint GlProgram::Uniform(const char* name) {
+    auto it = uniforms_.find(name);
+    if (it == uniforms_.end()) {
+        it = uniforms_.emplace(name, glGetUniformLocation(program_, name)).first;
+    }
+    return it->second;
+}
+
+} // namespace rs

@@ -1,0 +1,111 @@
+#include "platform/render/Material.h"
+
+#include "platform/Log.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace rs {
+namespace {
+
+std::optional<Vec4> ParseColor(const nlohmann::json& value) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+            return std::nullopt;
+        }
+        Vec4 c{1.0f};
+        for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+            const std::string byte = text.substr(1 + i * 2, 2);
+            char* end = nullptr;
+            const long v = std::strtol(byte.c_str(), &end, 16);
+            if (end != byte.c_str() + 2) {
+                return std::nullopt;
+            }
+            c[static_cast<int>(i)] = static_cast<float>(v) / 255.0f;
+        }
+        return c;
+    }
+    if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+        Vec4 c{1.0f};
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) {
+                return std::nullopt;
+            }
+            const float f = value[i].get<float>();
+            if (!std::isfinite(f)) {
+                return std::nullopt;
+            }
+            c[static_cast<int>(i)] = f;
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Material> Material::FromJson(const nlohmann::json& data, std::string_view source,
+                                           std::string_view baseFolder) {
+    const std::string where(source);
+    if (!data.is_object()) {
+        Log::Error("Material '" + where + "': expected a JSON object");
+        return std::nullopt;
+    }
+    Material material;
+    material.name = std::filesystem::path(where).stem().string();
+    for (const auto& [key, value] : data.items()) {
+        if (key == "color" || key == "emissive") {
+            const std::optional<Vec4> c = ParseColor(value);
+            if (!c) {
+                Log::Error("Material '" + where + "', field '" + key +
+                           "': expected [r, g, b(, a)] numbers or \"#RRGGBB(AA)\"");
+                return std::nullopt;
+            }
+            if (key == "color") {
+                material.color = *c;
+            } else {
+                material.emissive = Vec3{*c};
+            }
+        } else if (key == "texture") {
+            if (!value.is_string()) {
+                Log::Error("Material '" + where + "', field 'texture': expected a path string");
+                return std::nullopt;
+            }
+            const std::filesystem::path p(value.get<std::string>());
+            material.texturePath =
+                p.empty() ? std::string()
+                          : (p.is_absolute() ? p : std::filesystem::path(baseFolder) / p).string();
+        } else if (key == "rim") {
+            if (!value.is_number() || !(value.get<float>() >= 0.0f)) {
+                Log::Error("Material '" + where + "', field 'rim': expected a number >= 0");
+                return std::nullopt;
+            }
+            material.rim = value.get<float>();
+        } else {
+            Log::Error("Material '" + where + "': unknown field '" + key + "'");
+            return std::nullopt;
+        }
+    }
+    return material;
+}
+
+std::optional<Material> Material::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Material '" + path + "': cannot open the file");
+        return std::nullopt;
+    }
+    nlohmann::json data;
+    try {
+        data = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::Error("Material '" + path + "': " + e.what());
+        return std::nullopt;
+    }
+    return FromJson(data, path, std::filesystem::path(path).parent_path().string());
+}
+
+} // namespace rs

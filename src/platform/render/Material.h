@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+// Surface data of drawn objects. In a material file (JSON object, every field optional):
+//   "color":    [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"   (default white)
+//   "emissive": colour as above, alpha ignored; added after lighting             (default black)
+//   "texture":  image path relative to the material file's folder; multiplies the colour
+//   "rim":      strength of the rim light, >= 0                                  (default 1)
+// Unknown fields are errors.
+class Material {
+public:
+    std::string name;
+    Vec4 color{1.0f};
+    Vec3 emissive{0.0f};
+    std::string texturePath; // resolved path, "" for none
+    float rim = 1.0f;
+
+    // Logs an error naming the file (and the field) and returns nothing on bad data.
+    static std::optional<Material> LoadFile(const std::string& path);
+    // `source` names the data in errors; relative texture paths are taken from `baseFolder`.
+    static std::optional<Material> FromJson(const nlohmann::json& data, std::string_view source,
+                                            std::string_view baseFolder = "");
+};
+
+} // namespace rs

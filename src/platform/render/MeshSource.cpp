@@ -1,0 +1,259 @@
+#include "platform/render/MeshSource.h"
+
+#include "platform/Assets.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace rs {
+namespace {
+
+bool ReadFloatList(const nlohmann::json& j, const char* field, size_t stride, std::vector<float>& out,
+                   std::string& error) {
+    if (!j.is_array() || j.size() % stride != 0) {
+        error = std::string("'") + field + "' must be a flat list of numbers, " + std::to_string(stride) +
+                " per vertex";
+        return false;
+    }
+    out.reserve(j.size());
+    for (const auto& v : j) {
+        if (!v.is_number() || !std::isfinite(v.get<float>())) {
+            error = std::string("'") + field + "' holds a value that is not a finite number";
+            return false;
+        }
+        out.push_back(v.get<float>());
+    }
+    return true;
+}
+
+} // namespace
+
+std::string MeshSource::Key() const {
+    if (!asset.empty()) {
+        return "asset:" + asset;
+    }
+    std::ostringstream key;
+    key << EnumToName(shape);
+    if (size) {
+        key << " size " << size->x << "," << size->y << "," << size->z;
+    }
+    if (radius) {
+        key << " r " << *radius;
+    }
+    if (height) {
+        key << " h " << *height;
+    }
+    if (innerRadius) {
+        key << " ir " << *innerRadius;
+    }
+    if (segments) {
+        key << " s " << *segments;
+    }
+    if (rings) {
+        key << " rings " << *rings;
+    }
+    return key.str();
+}
+
+std::optional<MeshData> MeshSource::Build(std::string& error) const {
+    if (!asset.empty()) {
+        std::string readError;
+        const std::optional<std::string> text = Assets::ReadText(asset, readError);
+        if (!text) {
+            error = "mesh '" + asset + "': " + readError;
+            return std::nullopt;
+        }
+        const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+        if (!j.is_object()) {
+            error = "mesh '" + asset + "': not a JSON object";
+            return std::nullopt;
+        }
+        MeshData mesh;
+        std::vector<float> p, n, uv;
+        std::string fieldError;
+        if (!j.contains("positions") || !ReadFloatList(j["positions"], "positions", 3, p, fieldError) ||
+            (j.contains("normals") && !ReadFloatList(j["normals"], "normals", 3, n, fieldError)) ||
+            (j.contains("uvs") && !ReadFloatList(j["uvs"], "uvs", 2, uv, fieldError))) {
+            error = "mesh '" + asset + "': " + (fieldError.empty() ? "'positions' is missing" : fieldError);
+            return std::nullopt;
+        }
+        for (size_t i = 0; i < p.size(); i += 3) {
+            mesh.positions.emplace_back(p[i], p[i + 1], p[i + 2]);
+        }
+        for (size_t i = 0; i < n.size(); i += 3) {
+            mesh.normals.emplace_back(n[i], n[i + 1], n[i + 2]);
+        }
+        for (size_t i = 0; i < uv.size(); i += 2) {
+            mesh.uvs.emplace_back(uv[i], uv[i + 1]);
+        }
+        if (!j.contains("indices") || !j["indices"].is_array()) {
+            error = "mesh '" + asset + "': 'indices' must be a list of vertex numbers";
+            return std::nullopt;
+        }
+        for (const auto& v : j["indices"]) {
+            if (!v.is_number_unsigned()) {
+                error = "mesh '" + asset + "': 'indices' must hold whole numbers >= 0";
+                return std::nullopt;
+            }
+            mesh.indices.push_back(v.get<uint32_t>());
+        }
+        if (mesh.normals.empty()) {
+            mesh.RecalculateNormals();
+        }
+        std::string invalid;
+        if (!mesh.IsValid(&invalid)) {
+            error = "mesh '" + asset + "': " + invalid;
+            return std::nullopt;
+        }
+        mesh.RecalculateBounds();
+        return mesh;
+    }
+    switch (shape) {
+    case PrimitiveShape::Box:
+        return MeshData::Box(size.value_or(Vec3{1.0f}));
+    case PrimitiveShape::Sphere:
+        return MeshData::Sphere(radius.value_or(0.5f), segments.value_or(12), rings.value_or(8));
+    case PrimitiveShape::Capsule:
+        return MeshData::Capsule(radius.value_or(0.5f), height.value_or(2.0f), segments.value_or(12),
+                                 rings.value_or(3));
+    case PrimitiveShape::Cylinder:
+        return MeshData::Cylinder(radius.value_or(0.5f), height.value_or(2.0f), segments.value_or(12));
+    case PrimitiveShape::Cone:
+        return MeshData::Cone(radius.value_or(0.5f), height.value_or(1.0f), segments.value_or(12));
+    case PrimitiveShape::Plane: {
+        const Vec3 s = size.value_or(Vec3{10.0f, 0.0f, 10.0f});
+        return MeshData::Plane(s.x, s.z, segments.value_or(1));
+    }
+    case PrimitiveShape::Ring:
+        return MeshData::Ring(innerRadius.value_or(0.4f), radius.value_or(0.5f), segments.value_or(24));
+    case PrimitiveShape::None:
+        break;
+    }
+    error = "no mesh given";
+    return std::nullopt;
+}
+
+bool MeshSource::FromJson(const nlohmann::json& j, MeshSource& out, std::string& error) {
+    out = MeshSource{};
+    auto shapeByName = [&](const std::string& name) {
+        for (const auto& [value, text] : EnumNames<PrimitiveShape>::values) {
+            if (name == text) {
+                out.shape = value;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (j.is_null()) {
+        return true;
+    }
+    if (j.is_string()) {
+        const std::string text = j.get<std::string>();
+        if (text.find('/') != std::string::npos || text.find('.') != std::string::npos) {
+            out.asset = text;
+            return true;
+        }
+        if (!shapeByName(text)) {
+            error = "unknown mesh shape \"" + text +
+                    "\" (Box, Sphere, Capsule, Cylinder, Cone, Plane, Ring or a mesh file)";
+            return false;
+        }
+        return true;
+    }
+    if (!j.is_object()) {
+        error = "expected a shape name, a mesh file or {\"shape\": ...}";
+        return false;
+    }
+    for (const auto& [key, value] : j.items()) {
+        auto number = [&](std::optional<float>& slot) {
+            if (!value.is_number() || !std::isfinite(value.get<float>())) {
+                error = "mesh '" + key + "': expected a number";
+                return false;
+            }
+            slot = value.get<float>();
+            return true;
+        };
+        auto count = [&](std::optional<int>& slot) {
+            if (!value.is_number_integer()) {
+                error = "mesh '" + key + "': expected a whole number";
+                return false;
+            }
+            slot = value.get<int>();
+            return true;
+        };
+        bool ok = true;
+        if (key == "shape") {
+            ok = value.is_string() && shapeByName(value.get<std::string>());
+            if (!ok) {
+                error = "unknown mesh shape " + value.dump();
+            }
+        } else if (key == "asset") {
+            ok = value.is_string();
+            if (ok) {
+                out.asset = value.get<std::string>();
+            } else {
+                error = "mesh 'asset': expected a file path";
+            }
+        } else if (key == "size") {
+            ok = value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
+                 value[2].is_number();
+            if (ok) {
+                out.size = Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+            } else {
+                error = "mesh 'size': expected [x, y, z]";
+            }
+        } else if (key == "radius") {
+            ok = number(out.radius);
+        } else if (key == "height") {
+            ok = number(out.height);
+        } else if (key == "innerRadius") {
+            ok = number(out.innerRadius);
+        } else if (key == "segments") {
+            ok = count(out.segments);
+        } else if (key == "rings") {
+            ok = count(out.rings);
+        } else {
+            error = "mesh: unknown parameter '" + key + "'";
+            ok = false;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    if (out.shape == PrimitiveShape::None && out.asset.empty()) {
+        error = "mesh: give \"shape\" or \"asset\"";
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json MeshSource::ToJson() const {
+    if (!asset.empty()) {
+        return asset;
+    }
+    if (!size && !radius && !height && !innerRadius && !segments && !rings) {
+        return shape == PrimitiveShape::None ? nlohmann::json(nullptr) : nlohmann::json(EnumToName(shape));
+    }
+    nlohmann::json j{{"shape", EnumToName(shape)}};
+    if (size) {
+        j["size"] = {size->x, size->y, size->z};
+    }
+    if (radius) {
+        j["radius"] = *radius;
+    }
+    if (height) {
+        j["height"] = *height;
+    }
+    if (innerRadius) {
+        j["innerRadius"] = *innerRadius;
+    }
+    if (segments) {
+        j["segments"] = *segments;
+    }
+    if (rings) {
+        j["rings"] = *rings;
+    }
+    return j;
+}
+
+} // namespace rs

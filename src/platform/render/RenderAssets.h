@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/FieldCodec.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/MeshSource.h"
+
+#include <memory>
+#include <string>
+
+namespace rs {
+
+// Process-wide caches of immutable meshes and materials, so that renderers naming the same mesh or
+// material file share one copy (and so one instanced draw). Usable headless. Entries live for the
+// whole run. Failures log an error naming the file (once per name) and give null.
+class RenderAssets {
+public:
+    static std::shared_ptr<const MeshData> Mesh(const MeshSource& source);
+    // `path` is relative to the assets folder ("materials/red.json").
+    static std::shared_ptr<const Material> LoadMaterial(const std::string& path);
+    static void Clear();
+};
+
+// Mesh fields: the forms MeshSource reads; a mesh file that cannot be loaded is an error of the field.
+template <> struct FieldCodec<MeshSource> : PlainCopy<MeshSource> {
+    static const char* TypeName() { return "mesh"; }
+    static bool Read(const nlohmann::json& j, MeshSource& out, LoadContext& ctx) {
+        std::string error;
+        if (!MeshSource::FromJson(j, out, error)) {
+            ctx.Error(error);
+            return false;
+        }
+        if (!out.Empty() && !RenderAssets::Mesh(out)) {
+            ctx.Error("mesh " + j.dump() + " cannot be built or loaded");
+            return false;
+        }
+        return true;
+    }
+    static nlohmann::json Write(const MeshSource& v) { return v.ToJson(); }
+};
+
+} // namespace rs

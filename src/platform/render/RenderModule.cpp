@@ -1,0 +1,27 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+
+#include <memory>
+
+namespace rs {
+
+void RegisterRenderTypes() {
+    TypeRegistry& registry = TypeRegistry::Instance();
+    registry.Register<Camera>("Camera");
+    registry.Register<Light>("Light");
+    registry.Register<MeshRenderer>("MeshRenderer");
+}
+
+void InstallRender(Engine& engine) {
+    if (engine.GetSystem<RenderSystem>() == nullptr) {
+        engine.AddSystem(std::make_unique<RenderSystem>());
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,201 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+
+namespace rs {
+namespace {
+
+// Light intensity 1 in scene data is this much direct light in the shader (with the ambient terms
+// that makes a sunlit face about full brightness).
+constexpr float kSunScale = 0.8f;
+
+} // namespace
+
+RenderSystem::~RenderSystem() {
+    StopRendering();
+}
+
+bool RenderSystem::StartRendering(const RendererSettings& settings) {
+    StopRendering();
+    auto renderer = std::make_unique<Renderer>();
+    if (!renderer->Initialize(settings)) {
+        return false;
+    }
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void RenderSystem::StopRendering() {
+    if (renderer_) {
+        renderer_->Shutdown();
+        renderer_.reset();
+    }
+    sharedMeshes_.clear();
+    privateMeshes_.clear();
+    materials_.clear();
+}
+
+int RenderSystem::AddParticleSource(ParticleSource source) {
+    particleSources_.emplace_back(nextParticleSource_, std::move(source));
+    return nextParticleSource_++;
+}
+
+void RenderSystem::RemoveParticleSource(int handle) {
+    std::erase_if(particleSources_, [&](const auto& entry) { return entry.first == handle; });
+}
+
+const RenderStats& RenderSystem::Stats() const {
+    static const RenderStats none;
+    return renderer_ ? renderer_->Stats() : none;
+}
+
+MeshId RenderSystem::MeshFor(const MeshRenderer& renderer) {
+    if (renderer.HasPrivateMesh()) {
+        const MeshData& mesh = *renderer.drawnMesh();
+        PrivateMesh& slot = privateMeshes_[&renderer];
+        if (slot.id == 0) {
+            slot.id = renderer_->UploadMesh(mesh, true, renderer.gameObject().Path());
+        } else if (slot.version != renderer.meshVersion()) {
+            const bool sameShape =
+                slot.vertexCount == mesh.VertexCount() && slot.indexCount == mesh.indices.size();
+            if (!(sameShape &&
+                  renderer_->UpdateMeshVertices(slot.id, mesh.positions, mesh.normals, mesh.bounds))) {
+                renderer_->UpdateMesh(slot.id, mesh);
+            }
+        }
+        slot.version = renderer.meshVersion();
+        slot.vertexCount = mesh.VertexCount();
+        slot.indexCount = mesh.indices.size();
+        return slot.id;
+    }
+    const std::shared_ptr<const MeshData>& shared = renderer.sharedMesh();
+    if (!shared) {
+        return 0;
+    }
+    SharedMesh& slot = sharedMeshes_[shared.get()];
+    if (slot.id != 0 && slot.data.expired()) {
+        // The address was reused by a new mesh.
+        renderer_->DestroyMesh(slot.id);
+        slot.id = 0;
+    }
+    if (slot.id == 0) {
+        slot.data = shared;
+        slot.id = renderer_->UploadMesh(*shared, false, renderer.mesh().Key());
+    }
+    return slot.id;
+}
+
+MaterialId RenderSystem::MaterialFor(const std::shared_ptr<const Material>& material) {
+    if (!material) {
+        return 0;
+    }
+    SharedMaterial& slot = materials_[material.get()];
+    if (slot.id != 0 && slot.data.expired()) {
+        renderer_->SetMaterial(slot.id, *material);
+        slot.data = material;
+    } else if (slot.id == 0) {
+        slot.id = renderer_->AddMaterial(*material);
+        slot.data = material;
+    }
+    return slot.id;
+}
+
+void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
+    frame.items.clear();
+    frame.particles.clear();
+    frame.ui = nullptr;
+    if (!renderer_) {
+        return;
+    }
+    if (const Camera* camera = Camera::main()) {
+        frame.camera.view = camera->worldToCameraMatrix();
+        frame.camera.projection = projection::Perspective(
+            camera->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+            camera->nearClipPlane, camera->farClipPlane);
+        frame.camera.position = camera->transform().position();
+        frame.clearColor = camera->backgroundColor;
+    }
+    if (const Light* light = Light::main()) {
+        frame.light.direction = light->direction();
+        frame.light.color = Vec3{light->color};
+        frame.light.intensity = light->intensity * kSunScale;
+        frame.light.shadows = light->shadows;
+    } else {
+        frame.light = DirectionalLightData{};
+    }
+    const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers();
+    frame.items.reserve(renderers.size());
+    for (const MeshRenderer* r : renderers) {
+        const MeshId mesh = MeshFor(*r);
+        if (mesh == 0) {
+            continue;
+        }
+        RenderItem item;
+        item.mesh = mesh;
+        item.material = MaterialFor(r->material().material);
+        item.model = r->transform().localToWorldMatrix();
+        item.tint = r->color;
+        item.castShadows = r->castShadows;
+        frame.items.push_back(item);
+    }
+    for (auto& [handle, source] : particleSources_) {
+        source(frame.particles);
+    }
+    if (ui_) {
+        frame.ui = ui_();
+    }
+}
+
+void RenderSystem::Render() {
+    if (!renderer_) {
+        return;
+    }
+    const int width = std::max(Screen::width(), 1);
+    const int height = std::max(Screen::height(), 1);
+    BuildFrame(frame_, width, height);
+    if (Camera::main() == nullptr) {
+        // Nothing to look through: only the interface is drawn, over the default sky.
+        frame_.items.clear();
+        frame_.particles.clear();
+    }
+    renderer_->Render(frame_, width, height);
+    lastWidth_ = width;
+    lastHeight_ = height;
+    if (!screenshot_.empty()) {
+        if (TakeScreenshotNow(screenshot_)) {
+            Log::Info("Screenshot written to " + screenshot_);
+        }
+        screenshot_.clear();
+    }
+}
+
+bool RenderSystem::TakeScreenshotNow(const std::string& path) const {
+    if (!renderer_ || lastWidth_ <= 0) {
+        Log::Error("Screenshot '" + path + "': nothing has been drawn");
+        return false;
+    }
+    return renderer_->SaveScreenshot(path, lastWidth_, lastHeight_);
+}
+
+void RenderSystem::OnComponentDestroyed(Component& component) {
+    const auto* renderer = dynamic_cast<const MeshRenderer*>(&component);
+    if (renderer == nullptr) {
+        return;
+    }
+    auto it = privateMeshes_.find(renderer);
+    if (it != privateMeshes_.end()) {
+        if (renderer_) {
+            renderer_->DestroyMesh(it->second.id);
+        }
+        privateMeshes_.erase(it);
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Callbacks.h"
+#include "platform/ui/Selectable.h"
+
+namespace rs {
+
+// A control that runs onClick when a press that started on it is released over it.
+class Button : public Selectable {
+public:
+    Callbacks onClick;
+
+    void OnPointerUp(const Vec2& screenPoint, bool inside) override;
+    static void Register(TypeBuilder<Button>& type);
+};
+
+} // namespace rs

@@ -1,0 +1,99 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/ui/UiLayout.h"
+
+namespace rs {
+
+RectTransform* RectTransform::ParentRect() const {
+    const Transform* parent = transform().parent();
+    return parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    if (ParentRect() == nullptr) {
+        return Vec2{transform().localPosition()};
+    }
+    return anchoredPosition_;
+}
+
+void RectTransform::SetAnchoredPosition(const Vec2& position) {
+    const Vec3 local = transform().localPosition();
+    SetAnchoredPosition3D({position, local.z});
+}
+
+Vec3 RectTransform::anchoredPosition3D() const {
+    return {anchoredPosition(), transform().localPosition().z};
+}
+
+void RectTransform::SetAnchoredPosition3D(const Vec3& position) {
+    anchoredPosition_ = Vec2{position};
+    if (ParentRect() == nullptr) {
+        transform().SetLocalPosition(position);
+    } else {
+        Vec3 local = transform().localPosition();
+        local.z = position.z;
+        transform().SetLocalPosition(local);
+    }
+}
+
+float RectTransform::rotation() const {
+    return transform().localEulerAngles().z;
+}
+void RectTransform::SetRotation(float degrees) {
+    transform().SetLocalEulerAngles({0.0f, 0.0f, degrees});
+}
+Vec2 RectTransform::scale() const {
+    return Vec2{transform().localScale()};
+}
+void RectTransform::SetScale(const Vec2& s) {
+    transform().SetLocalScale({s, transform().localScale().z});
+}
+
+RectPlacement RectTransform::Placement() const {
+    RectPlacement p;
+    p.anchorMin = anchorMin;
+    p.anchorMax = anchorMax;
+    p.pivot = pivot;
+    p.anchoredPosition = anchoredPosition_;
+    p.sizeDelta = sizeDelta;
+    p.rotation = rotation();
+    p.scale = scale();
+    return p;
+}
+
+UiRect RectTransform::rect() const {
+    const auto layout = UiLayout::Of(gameObject(), UiViewport::Current());
+    if (layout) {
+        return layout->rect;
+    }
+    return {-pivot * sizeDelta, (Vec2{1.0f} - pivot) * sizeDelta};
+}
+
+void RectTransform::GetWorldCorners(Vec2 (&corners)[4]) const {
+    const auto layout = UiLayout::Of(gameObject(), UiViewport::Current());
+    if (!layout) {
+        for (Vec2& c : corners) {
+            c = Vec2{0.0f};
+        }
+        return;
+    }
+    RectLayout::Corners(layout->localToScreen, layout->rect, corners);
+}
+
+Vec2 RectTransform::ScreenCenter() const {
+    Vec2 corners[4];
+    GetWorldCorners(corners);
+    return (corners[0] + corners[2]) * 0.5f;
+}
+
+void RectTransform::Register(TypeBuilder<RectTransform>& type) {
+    type.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Property("rotation", &RectTransform::rotation, &RectTransform::SetRotation)
+        .Property("scale", &RectTransform::scale, &RectTransform::SetScale);
+}
+
+} // namespace rs

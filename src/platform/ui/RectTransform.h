@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/TypeBuilder.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/UiRect.h"
+
+namespace rs {
+
+// An interface element's rectangle inside its parent's (see RectPlacement for the meaning of the
+// fields). Rotation (degrees about z, anticlockwise on screen) and scale are kept in the object's
+// Transform, so the "rotation" and "scale" fields and Transform::SetLocalRotation are the same
+// value. For an element whose parent has no RectTransform (a world canvas placed under a fighter)
+// the anchored position is the transform's local position.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 sizeDelta{100.0f};
+
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(const Vec2& position);
+    Vec3 anchoredPosition3D() const;
+    void SetAnchoredPosition3D(const Vec3& position);
+    float rotation() const;
+    void SetRotation(float degrees);
+    Vec2 scale() const;
+    void SetScale(const Vec2& scale);
+
+    RectPlacement Placement() const;
+    // The parent's RectTransform, nullptr at the top of an interface tree.
+    RectTransform* ParentRect() const;
+    // The rectangle in its own units, relative to the pivot (from the current layout).
+    UiRect rect() const;
+    // Corners in screen pixels (lower left, upper left, upper right, lower right), computed now from
+    // the canvas down; all zero when the element is not under a canvas.
+    void GetWorldCorners(Vec2 (&corners)[4]) const;
+    Vec2 ScreenCenter() const;
+
+    static void Register(TypeBuilder<RectTransform>& type);
+
+private:
+    Vec2 anchoredPosition_{0.0f};
+};
+
+} // namespace rs

@@ -1,0 +1,158 @@
+#include "platform/navigation/NavMeshBuilder.h"
+
+#include "NavTestLevels.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace rs {
+namespace {
+
+// Two triangles of a square floor at height y, clockwise seen from above (+x right, +z up the page).
+void AddQuad(NavMeshBuilder& builder, float half, float y, bool clockwise, NavArea area = NavArea::Walkable) {
+    const Vec3 vertices[] = {{-half, y, -half}, {half, y, -half}, {half, y, half}, {-half, y, half}};
+    const int cw[] = {0, 3, 2, 0, 2, 1};
+    const int ccw[] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(builder.AddTriangles(vertices,
+                                     clockwise ? std::span<const int>(cw) : std::span<const int>(ccw), area));
+}
+
+TEST(NavMeshBuilderTest, ClockwiseFloorSeenFromAboveIsWalkable) {
+    NavMeshBuilder builder;
+    AddQuad(builder, 10.0f, 0.0f, true);
+    NavMeshBuildResult result = builder.Build(NavMeshSettings{});
+    ASSERT_TRUE(result.mesh) << result.error;
+    EXPECT_GT(result.mesh->PolygonCount(), 0);
+    const std::optional<Vec3> point = result.mesh->SamplePosition(Vec3(1.0f, 0.0f, 2.0f), 0.5f);
+    ASSERT_TRUE(point);
+    EXPECT_NEAR(point->x, 1.0f, 1e-3f);
+    EXPECT_NEAR(point->z, 2.0f, 1e-3f);
+    // The surface lies within one cell height above the floor.
+    EXPECT_GE(point->y, -1e-3f);
+    EXPECT_LE(point->y, NavMeshSettings{}.cellHeight + 1e-3f);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(NavMeshBuilder&, NavMeshSettings&)> setUp;
+    const char* errorContains;
+};
+
+class NavMeshBuilderFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(NavMeshBuilderFailureTest, FailsWithMessage) {
+    NavMeshBuilder builder;
+    NavMeshSettings settings;
+    GetParam().setUp(builder, settings);
+    NavMeshBuildResult result = builder.Build(settings);
+    EXPECT_EQ(result.mesh, nullptr);
+    EXPECT_NE(result.error.find(GetParam().errorContains), std::string::npos) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavMeshBuilderFailureTest,
+    testing::Values(FailureCase{"NoTriangles", [](NavMeshBuilder&, NavMeshSettings&) {},
+                                "no input triangles"},
+                    FailureCase{"FlippedFloor",
+                                [](NavMeshBuilder& b, NavMeshSettings&) { AddQuad(b, 10.0f, 0.0f, false); },
+                                "nothing is walkable"},
+                    FailureCase{"OnlyObstacles",
+                                [](NavMeshBuilder& b, NavMeshSettings&) {
+                                    b.AddBox(Vec3(0.0f), Vec3(5.0f, 1.0f, 5.0f), math::kIdentity,
+                                             NavArea::Obstacle);
+                                },
+                                "nothing is walkable"},
+                    FailureCase{"TooSteep",
+                                [](NavMeshBuilder& b, NavMeshSettings&) {
+                                    // A 60 degree ramp, above the 45 degree limit.
+                                    const float rise = 10.0f * std::tan(60.0f * math::kDeg2Rad);
+                                    const Vec3 v[] = {{0, 0, 0}, {0, rise, 10}, {10, rise, 10}, {10, 0, 0}};
+                                    const int i[] = {0, 1, 2, 0, 2, 3};
+                                    b.AddTriangles(v, i, NavArea::Walkable);
+                                },
+                                "nothing is walkable"},
+                    FailureCase{"TooNarrow",
+                                [](NavMeshBuilder& b, NavMeshSettings&) {
+                                    // 0.6 m wide: less than two agent radii once the edges are eroded.
+                                    b.AddBox(Vec3(0.0f, -0.1f, 0.0f), Vec3(0.3f, 0.1f, 10.0f),
+                                             math::kIdentity, NavArea::Walkable);
+                                },
+                                "nothing is walkable"},
+                    FailureCase{"ZeroPolygonFlags",
+                                [](NavMeshBuilder& b, NavMeshSettings& s) {
+                                    AddQuad(b, 10.0f, 0.0f, true);
+                                    s.walkableFlags = 0;
+                                },
+                                "walkableFlags"},
+                    FailureCase{"ZeroCellSize",
+                                [](NavMeshBuilder& b, NavMeshSettings& s) {
+                                    AddQuad(b, 10.0f, 0.0f, true);
+                                    s.cellSize = 0.0f;
+                                },
+                                "cellSize"},
+                    FailureCase{"NanRadius",
+                                [](NavMeshBuilder& b, NavMeshSettings& s) {
+                                    AddQuad(b, 10.0f, 0.0f, true);
+                                    s.agentRadius = std::numeric_limits<float>::quiet_NaN();
+                                },
+                                "agentRadius"}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST(NavMeshBuilderTest, RefusesBadTrianglesAndKeepsWhatItHas) {
+    test::ErrorRecorder log;
+    NavMeshBuilder builder;
+    AddQuad(builder, 10.0f, 0.0f, true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec3 good[] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    const Vec3 bad[] = {{0, 0, 0}, {0, nan, 1}, {1, 0, 0}};
+    const int outOfRange[] = {0, 1, 3};
+    const int notTriangles[] = {0, 1};
+    const int triangle[] = {0, 1, 2};
+    EXPECT_FALSE(builder.AddTriangles(good, outOfRange, NavArea::Walkable, "rock"));
+    EXPECT_FALSE(builder.AddTriangles(good, notTriangles, NavArea::Walkable, "rock"));
+    EXPECT_FALSE(builder.AddTriangles(bad, triangle, NavArea::Walkable, "rock"));
+    EXPECT_FALSE(builder.AddBox(Vec3(0.0f), Vec3(-1.0f), math::kIdentity, NavArea::Obstacle, "crate"));
+    EXPECT_EQ(builder.TriangleCount(), 2);
+    ASSERT_EQ(log.errors.size(), 4u);
+    EXPECT_NE(log.errors[0].find("rock"), std::string::npos);
+    EXPECT_NE(log.errors[3].find("crate"), std::string::npos);
+    EXPECT_TRUE(builder.Build(NavMeshSettings{}).mesh);
+}
+
+TEST(NavMeshBuilderTest, ObstacleCarvesTheFloorWidenedByTheAgentRadius) {
+    const float radius = NavMeshSettings{}.agentRadius;
+    // A 2 m box: its top is not floor and the floor under and beside it is gone.
+    std::unique_ptr<NavMeshData> mesh = test::BuildFloor(10.0f, {{Vec3(0.0f, 1.0f, 0.0f), Vec3(1.0f)}});
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->SamplePosition(Vec3(0.0f, 2.0f, 0.0f), 0.5f));
+    EXPECT_FALSE(mesh->SamplePosition(Vec3(0.0f, 0.0f, 0.0f), 1.0f));
+    EXPECT_FALSE(mesh->SamplePosition(Vec3(1.2f, 0.0f, 0.0f), 0.1f));
+    const std::optional<Vec3> beside = mesh->SamplePosition(Vec3(0.0f, 0.0f, 0.0f), 2.0f);
+    ASSERT_TRUE(beside);
+    EXPECT_GE(std::max(std::abs(beside->x), std::abs(beside->z)), 1.0f + radius - 0.1f);
+    EXPECT_TRUE(mesh->SamplePosition(Vec3(1.0f + radius + 0.3f, 0.0f, 0.0f), 0.2f));
+}
+
+TEST(NavMeshBuilderTest, TallObstacleLeavesNoFloorInside) {
+    // 4 × 6 × 4 m: inside, the floor has more than an agent's headroom under the box's top.
+    std::unique_ptr<NavMeshData> mesh =
+        test::BuildFloor(10.0f, {{Vec3(0.0f, 3.0f, 0.0f), Vec3(2.0f, 3.0f, 2.0f)}});
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->SamplePosition(Vec3(0.0f, 0.0f, 0.0f), 1.5f));
+}
+
+TEST(NavMeshBuilderTest, RotatedObstacleCarvesItsOwnFootprint) {
+    // A thin wall turned 90 degrees about y runs along x instead of z.
+    NavMeshBuilder builder;
+    builder.AddBox(Vec3(0.0f, -0.25f, 0.0f), Vec3(10.0f, 0.25f, 10.0f), math::kIdentity, NavArea::Walkable);
+    builder.AddBox(Vec3(0.0f, 1.0f, 0.0f), Vec3(0.25f, 1.0f, 5.0f), math::Euler(0.0f, 90.0f, 0.0f),
+                   NavArea::Obstacle);
+    NavMeshBuildResult result = builder.Build(NavMeshSettings{});
+    ASSERT_TRUE(result.mesh) << result.error;
+    EXPECT_FALSE(result.mesh->SamplePosition(Vec3(4.0f, 0.0f, 0.0f), 0.3f));
+    EXPECT_TRUE(result.mesh->SamplePosition(Vec3(0.0f, 0.0f, 4.0f), 0.3f));
+}
+
+} // namespace
+} // namespace rs
