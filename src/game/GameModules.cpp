@@ -1,7 +1,6 @@
 #include "game/GameModules.h"
 
-#include <iostream>
-
+#include "game/GameplayModules.h"
 #include "merge/MergeModule.h"
 #include "platform/AutoRotate.h"
 #include "platform/Engine.h"
@@ -21,6 +20,8 @@
 #include "progress/ProgressModule.h"
 #include "progress/SaveCommand.h"
 
+#include <iostream>
+
 namespace rs {
 
 void RegisterAllTypes() {
@@ -35,6 +36,7 @@ void RegisterAllTypes() {
     rs::RegisterParticleTypes();
     rs::RegisterProgressTypes();
     rs::RegisterMergeTypes();
+    rs::RegisterGameplayTypes();
 }
 
 void InstallSystems(rs::Engine& engine) {

@@ -21,7 +21,9 @@ void AddMemberButton::Awake() {
     }
 }
 
-void AddMemberButton::Start() { UpdateButton(); }
+void AddMemberButton::Start() {
+    UpdateButton();
+}
 
 void AddMemberButton::UpdateButton() {
     const SaveSystem* save = SaveSystem::instance();

@@ -1,10 +1,10 @@
 #include "merge/Cell.h"
 
 #include "merge/MergeObj.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace rs {
 namespace {
@@ -73,7 +73,9 @@ void Cell::DoMergeEffect() {
     }
 }
 
-void Cell::DoSwapEffect() { SpawnTimedEffect(swapEffect, swapEffectPivot); }
+void Cell::DoSwapEffect() {
+    SpawnTimedEffect(swapEffect, swapEffectPivot);
+}
 
 void Cell::Register(TypeBuilder<Cell>& type) {
     type.Field("mergeEffect", &Cell::mergeEffect)

@@ -20,11 +20,11 @@ class Cell : public Component {
 public:
     Ref<ParticleSystem> mergeEffect; // template of the merge effect
     Ref<Transform> mergeEffectPivot;
-    Ref<ParticleSystem> swapEffect;  // template of the swap effect
+    Ref<ParticleSystem> swapEffect; // template of the swap effect
     Ref<Transform> swapEffectPivot;
-    Ref<Transform> spawnPoint;       // where a unit on this cell stands
-    Ref<MeshRenderer> meshRenderer;  // the cell's floor
-    Ref<Animator> animator;          // "BeforeMerge" (bool), "HasBeenMerged" (trigger)
+    Ref<Transform> spawnPoint;      // where a unit on this cell stands
+    Ref<MeshRenderer> meshRenderer; // the cell's floor
+    Ref<Animator> animator;         // "BeforeMerge" (bool), "HasBeenMerged" (trigger)
 
     // Cells that hold a unit, over all cells of the process.
     static inline int busyCellsCount = 0;

@@ -1,8 +1,8 @@
 #include "merge/MergeObj.h"
 
 #include "platform/World.h"
-#include "platform/render/Camera.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
 
 namespace rs {
 

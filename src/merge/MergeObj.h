@@ -14,8 +14,8 @@ class MergeObj : public Component {
 public:
     Ref<ParticleSystem> preMergeEffect; // the template, then the unit's own copy
     Ref<Transform> preMergeEffectPivot;
-    Ref<GameObject> preMergeObj;        // the copy, none before the first use
-    Ref<Component> objAnimation;        // the unit's animation driver; nothing here uses it
+    Ref<GameObject> preMergeObj; // the copy, none before the first use
+    Ref<Component> objAnimation; // the unit's animation driver; nothing here uses it
 
     bool IsPreMergeEffectEnabled() const;
     void PreMergeFX(bool enable);

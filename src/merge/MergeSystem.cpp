@@ -1,8 +1,5 @@
 #include "merge/MergeSystem.h"
 
-#include <charconv>
-#include <numeric>
-
 #include "merge/Cell.h"
 #include "merge/MergeObj.h"
 #include "platform/Input.h"
@@ -13,6 +10,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "progress/SaveSystem.h"
+
+#include <charconv>
+#include <numeric>
 
 namespace rs {
 
@@ -62,7 +62,9 @@ int MergeSystem::SummaryLevelCount() const {
     return std::accumulate(gridObjsSave_->begin(), gridObjsSave_->end(), 0);
 }
 
-Cell* MergeSystem::CellAt(size_t index) const { return index < cells.size() ? cells[index].Get() : nullptr; }
+Cell* MergeSystem::CellAt(size_t index) const {
+    return index < cells.size() ? cells[index].Get() : nullptr;
+}
 
 GameObject* MergeSystem::CreateUnit(int level, Cell& cell) {
     if (level < 1 || level > MaxLevel() || !levelObjs[static_cast<size_t>(level - 1)]) {

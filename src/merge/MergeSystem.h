@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <vector>
-
+#include "merge/Cell.h"
 #include "platform/Component.h"
 #include "platform/LayerMask.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
-#include "merge/Cell.h"
 #include "platform/render/MaterialRef.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace rs {
 
@@ -23,9 +23,9 @@ struct RaycastHit;
 // units, and writes every change into the live save record. Create it before the buy button.
 class MergeSystem : public Component {
 public:
-    std::vector<Ref<Cell>> cells;          // index = cell number; the collider's object is named "0" … "8"
-    LayerMask mergeGridLayer;              // layers the pointer's rays consider
-    Ref<Collider> onMoveObjCollider;       // the drag plane, enabled only while a unit is dragged
+    std::vector<Ref<Cell>> cells;    // index = cell number; the collider's object is named "0" … "8"
+    LayerMask mergeGridLayer;        // layers the pointer's rays consider
+    Ref<Collider> onMoveObjCollider; // the drag plane, enabled only while a unit is dragged
     MaterialRef selectedMaterial;
     MaterialRef defaultMaterial;
     std::vector<Ref<GameObject>> levelObjs; // index L − 1 = the level-L unit template

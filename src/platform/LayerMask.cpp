@@ -10,13 +10,15 @@ bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, LoadCo
         return true;
     }
     if (!j.is_array()) {
-        ctx.Error("expected a layer mask: a number or a list of layer names, found " + detail::JsonKindName(j));
+        ctx.Error("expected a layer mask: a number or a list of layer names, found " +
+                  detail::JsonKindName(j));
         return false;
     }
     uint32_t mask = 0;
     const Engine* engine = Engine::Current();
     for (const auto& name : j) {
-        const int index = name.is_string() && engine ? engine->project().LayerIndex(name.get<std::string>()) : -1;
+        const int index =
+            name.is_string() && engine ? engine->project().LayerIndex(name.get<std::string>()) : -1;
         if (index < 0) {
             ctx.Error("unknown layer " + name.dump() + " in a layer mask");
             return false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/FieldCodec.h"
+
+#include <cstdint>
 
 namespace rs {
 
@@ -12,8 +12,7 @@ struct LayerMask {
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && ((value >> layer) & 1u) != 0; }
 };
 
-template <>
-struct FieldCodec<LayerMask> : PlainCopy<LayerMask> {
+template <> struct FieldCodec<LayerMask> : PlainCopy<LayerMask> {
     static const char* TypeName() { return "layer mask"; }
     static bool Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
     static nlohmann::json Write(const LayerMask& mask);

@@ -244,7 +244,8 @@ TEST_F(PhysicsSystemTest, BadColliderDataIsReportedWithTheObject) {
         {R"({"type": "MeshCollider", "mesh": "Teapot"})", "\"Teapot\" is not a built-in mesh"},
         {R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [1, 0, 0]], "triangles": [0, 1, 2]})",
          "Bad: collider left out"},
-        {R"({"type": "BoxCollider", "material": {"friction": 1}})", "unknown physics material key \"friction\""},
+        {R"({"type": "BoxCollider", "material": {"friction": 1}})",
+         "unknown physics material key \"friction\""},
     };
     for (const Case& c : cases) {
         t.ClearLog();

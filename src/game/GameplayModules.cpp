@@ -1,0 +1,7 @@
+#include "game/GameplayModules.h"
+
+namespace rs {
+
+void RegisterGameplayTypes() {}
+
+} // namespace rs
