@@ -2,21 +2,12 @@
 
 #include "game/GameplayModules.h"
 #include "merge/MergeModule.h"
-#include "platform/AutoRotate.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/animation/AnimationModule.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/PlatformModules.h"
 #include "platform/app/WindowRunner.h"
-#include "platform/audio/AudioModule.h"
-#include "platform/navigation/NavigationModule.h"
-#include "platform/particles/ParticleEffectSystem.h"
-#include "platform/particles/ParticlesModule.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/ui/UiModule.h"
 #include "progress/ProgressModule.h"
 #include "progress/SaveCommand.h"
 
@@ -26,35 +17,14 @@ namespace rs {
 
 void RegisterAllTypes() {
     // Engine types first: game types inherit from them and reference them.
-    rs::RegisterCoreTypes();
-    rs::RegisterPhysicsTypes();
-    rs::RegisterNavigationTypes();
-    rs::RegisterRenderTypes();
-    rs::RegisterUiTypes();
-    rs::RegisterAudioTypes();
-    rs::RegisterAnimationTypes();
-    rs::RegisterParticleTypes();
+    rs::RegisterPlatformTypes();
     rs::RegisterProgressTypes();
     rs::RegisterMergeTypes();
     rs::RegisterGameplayTypes();
 }
 
 void InstallSystems(rs::Engine& engine) {
-    rs::InstallNavigation(engine);
-    rs::InstallPhysics(engine);
-    rs::InstallAnimation(engine);
-    rs::InstallParticles(engine);
-    rs::InstallAudio(engine);
-    rs::InstallUi(engine);
-    rs::InstallRender(engine);
-    // The renderer draws the particles of every effect.
-    auto* render = engine.GetSystem<rs::RenderSystem>();
-    auto* particles = engine.GetSystem<rs::ParticleEffectSystem>();
-    if (render && particles) {
-        render->AddParticleSource([particles](std::vector<rs::ParticleInstance>& out) {
-            out.insert(out.end(), particles->Instances().begin(), particles->Instances().end());
-        });
-    }
+    rs::InstallPlatformSystems(engine);
 }
 
 int RunSaveCommand(const rs::CommandLine& options) {

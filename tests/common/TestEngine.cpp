@@ -25,7 +25,6 @@ TestEngine::TestEngine(EngineOptions options) {
     if (options.dataDir.empty()) {
         options.dataDir = dataDir_;
     }
-    options.headless = true;
     engine_ = std::make_unique<Engine>(options);
     std::vector<std::string> errors;
     engine_->Initialise(errors);

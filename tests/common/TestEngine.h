@@ -15,7 +15,7 @@ namespace rs::test {
 
 class TestEngine {
 public:
-    // Registers the core types, creates the engine (headless, seed 1, 720 × 1280) over the assets
+    // Registers the core types, creates the engine (headless unless asked, seed 1, 720 × 1280) over the assets
     // folder and a new empty data folder.
     explicit TestEngine(EngineOptions options = {});
     ~TestEngine();

@@ -7,6 +7,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/app/DevOverlay.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/PlatformModules.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/RenderSystem.h"
 
@@ -88,6 +89,7 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         Log::Error("the renderer could not start on " + window.GlRenderer());
         return 3;
     }
+    ConnectRendering(engine);
     DevOverlay overlay;
     overlay.Start(window.Handle(), window.Context());
 

@@ -93,7 +93,8 @@ void AudioSource::Register(TypeBuilder<AudioSource>& type) {
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Operation("Play", &AudioSource::Play)
-        .Operation("Stop", &AudioSource::Stop);
+        .Operation("Stop", &AudioSource::Stop)
+        .Operation("SetVolume", &AudioSource::SetVolume);
 }
 
 } // namespace rs

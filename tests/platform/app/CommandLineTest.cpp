@@ -1,0 +1,54 @@
+#include "platform/app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+std::optional<CommandLine> Parse(std::vector<std::string> words, std::string& error) {
+    words.insert(words.begin(), "ringsquad");
+    return CommandLine::Parse(words, error);
+}
+
+TEST(CommandLineTest, OptionsAndCommands) {
+    std::string error;
+    auto cl = Parse({"--headless", "--frames", "60", "--scene", "Level_01", "--seed", "7", "--screen",
+                     "480x800", "--data-dir", "/tmp/x", "--dump", "d.json", "--input", "in.txt"},
+                    error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(*cl->frames, 60);
+    EXPECT_EQ(cl->scene, "Level_01");
+    EXPECT_EQ(cl->seed, 7u);
+    EXPECT_EQ(cl->screenWidth, 480);
+    EXPECT_EQ(cl->screenHeight, 800);
+    auto save = Parse({"save", "reset", "--yes"}, error);
+    ASSERT_TRUE(save) << error;
+    EXPECT_EQ(save->command, "save");
+    EXPECT_TRUE(save->yes);
+}
+
+TEST(CommandLineTest, WrongArgumentsAreNamed) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--frames", "ten"},
+        {"--screen", "720"},
+        {"--screen", "0x0"},
+        {"--seed", "-1"},
+        {"--bogus"},
+        {"play"},
+        {"save"},
+        {"save", "delete"},
+        {"check", "extra"},
+        {"--scene", ""},
+    };
+    for (const auto& words : bad) {
+        std::string error;
+        EXPECT_FALSE(Parse(words, error)) << words.front();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
+} // namespace rs
