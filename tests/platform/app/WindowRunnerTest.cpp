@@ -4,11 +4,13 @@
 #include "platform/app/WindowRunner.h"
 
 #include "TestEngine.h"
+#include "platform/Screen.h"
 #include "platform/World.h"
 #include "platform/app/PlatformModules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,18 +39,26 @@ TEST(WindowRunnerTest, ShowcaseDrawsTakesScriptedTouchesAndWritesAScreenshot) {
     const std::string dir = t.dataDir();
     const std::string shot = dir + "/showcase.png";
     const std::string script = dir + "/input.txt";
-    // Press the button, then drag the slider's knob to its left end.
-    std::ofstream(script) << "4 press Canvas/PlayButton\n"
-                             "8 touch began 360 108\n"
-                             "9 touch moved 200 108\n"
-                             "10 touch moved 50 108\n"
-                             "11 touch ended 50 108\n";
+    // The script presses the button; the slider is dragged to its left end from the hook below,
+    // at its real place on whatever screen the window got.
+    std::ofstream(script) << "4 press Canvas/PlayButton\n";
     CommandLine cl;
     cl.frames = 16;
     cl.screenshotFile = shot;
     cl.inputFile = script;
     bool soundPlayed = false;
+    Vec2 knob{0.0f};
     const int status = WindowRunner::Run(t.engine(), cl, [&](Engine& engine, int64_t frame) {
+        if (frame == 8) {
+            knob = engine.GetSystem<UiSystem>()->PressPoint("Canvas/Volume").value_or(Vec2{0.0f});
+            Input::PointerDown(knob);
+        } else if (frame == 9 || frame == 10) {
+            Input::PointerMove(
+                knob -
+                Vec2{static_cast<float>(Screen::width()) * 0.25f * static_cast<float>(frame - 8), 0.0f});
+        } else if (frame == 11) {
+            Input::PointerUp(Vec2{0.0f, knob.y});
+        }
         if (frame == 6) {
             if (GameObject* speaker = engine.world().Find("Speaker")) {
                 soundPlayed = speaker->GetComponent<AudioSource>()->isPlaying();
