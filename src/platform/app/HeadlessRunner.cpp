@@ -38,8 +38,7 @@ bool HeadlessRunner::WriteDump(Engine& engine, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook) {
-    std::optional<ScriptedInput> script;
+int HeadlessRunner::Prepare(const Engine& engine, const CommandLine& options, Start& start) {
     if (!options.inputFile.empty()) {
         std::string error;
         auto parsed = InputScript::Load(options.inputFile, error);
@@ -47,15 +46,24 @@ int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook ho
             Log::Error(error);
             return 2;
         }
-        script.emplace(std::move(*parsed));
+        start.script.emplace(std::move(*parsed));
     }
-    int requested = -1;
     if (!options.scene.empty()) {
-        requested = ResolveScene(engine, options.scene);
-        if (requested < 0) {
+        start.requestedScene = ResolveScene(engine, options.scene);
+        if (start.requestedScene < 0) {
             return 2;
         }
     }
+    return 0;
+}
+
+int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook) {
+    Start start;
+    if (const int status = Prepare(engine, options, start); status != 0) {
+        return status;
+    }
+    auto& script = start.script;
+    const int requested = start.requestedScene;
     if (!engine.LoadSceneNow(0)) {
         return 1;
     }

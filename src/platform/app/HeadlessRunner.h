@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/ScriptedInput.h"
 #include "platform/app/CommandLine.h"
 
 #include <functional>
+#include <optional>
 
 namespace rs {
 
@@ -17,6 +19,13 @@ public:
     static int Run(Engine& engine, const CommandLine& options, FrameHook hook = nullptr);
     // The build index named by --scene (a number or a scene name); -1 (with a logged error) if none.
     static int ResolveScene(const Engine& engine, const std::string& scene);
+    // What both frame loops need before their first frame: the input script (--input) and the build
+    // index of --scene (-1 = none). Returns 0, or the exit status to stop with (2: bad argument).
+    struct Start {
+        std::optional<ScriptedInput> script;
+        int requestedScene = -1;
+    };
+    static int Prepare(const Engine& engine, const CommandLine& options, Start& start);
     // Writes the live scene as JSON; false with a logged error when the file cannot be written.
     static bool WriteDump(Engine& engine, const std::string& path);
 };

@@ -93,23 +93,12 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     DevOverlay overlay;
     overlay.Start(window.Handle(), window.Context());
 
-    std::optional<ScriptedInput> script;
-    if (!options.inputFile.empty()) {
-        std::string error;
-        auto parsed = InputScript::Load(options.inputFile, error);
-        if (!parsed) {
-            Log::Error(error);
-            return 2;
-        }
-        script.emplace(std::move(*parsed));
+    HeadlessRunner::Start start;
+    if (const int status = HeadlessRunner::Prepare(engine, options, start); status != 0) {
+        return status;
     }
-    int requested = -1;
-    if (!options.scene.empty()) {
-        requested = HeadlessRunner::ResolveScene(engine, options.scene);
-        if (requested < 0) {
-            return 2;
-        }
-    }
+    auto& script = start.script;
+    const int requested = start.requestedScene;
     const Vec2 drawable = window.DrawableSize();
     Screen::SetSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     if (!engine.LoadSceneNow(0)) {
