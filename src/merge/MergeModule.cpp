@@ -1,9 +1,11 @@
 #include "merge/MergeModule.h"
 
 #include "merge/AddMemberButton.h"
+#include "merge/CashLabel.h"
 #include "merge/Cell.h"
 #include "merge/MergeObj.h"
 #include "merge/MergeSystem.h"
+#include "merge/MergeTutorial.h"
 
 namespace rs {
 
@@ -13,6 +15,8 @@ void RegisterMergeTypes() {
     registry.Register<MergeObj>("MergeObj");
     registry.Register<MergeSystem>("MergeSystem");
     registry.Register<AddMemberButton>("AddMemberButton");
+    registry.Register<CashLabel>("CashLabel");
+    registry.Register<MergeTutorial>("MergeTutorial");
 }
 
 } // namespace rs

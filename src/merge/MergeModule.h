@@ -2,7 +2,7 @@
 
 namespace rs {
 
-// Registers Cell, MergeObj, MergeSystem and AddMemberButton.
+// Registers Cell, MergeObj, MergeSystem, AddMemberButton, CashLabel and MergeTutorial.
 void RegisterMergeTypes();
 
 } // namespace rs

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+class UiText;
+
+// The merge grid's cash label: shows the wallet in decimal before its first frame and after every
+// change the wallet announces (CashManager::cashChanged). Shows nothing while no wallet exists.
+class CashLabel : public Component {
+public:
+    Ref<UiText> label; // the Text on this object when not set
+
+    void Show(int cash);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    static void Register(TypeBuilder<CashLabel>& type);
+
+private:
+    SubscriptionId subscription_ = 0;
+};
+
+} // namespace rs

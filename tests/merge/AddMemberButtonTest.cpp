@@ -1,0 +1,114 @@
+#include "MergeScene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiText.h"
+
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+using test::FindAnywhere;
+using test::Grid;
+using test::MergeScene;
+
+constexpr Grid kDefault{0, 0, 0, 0, 1, 0, 0, 0, 0};
+
+struct Overlay {
+    GameObject* tutor;
+    GameObject* darken;
+};
+Overlay Overlays(MergeScene& s) {
+    return {FindAnywhere(s.t.world(), "Canvas/MergeTutor"),
+            FindAnywhere(s.t.world(), "Canvas/DarkenBackground")};
+}
+float GroupAlpha(MergeScene& s) {
+    return s.button()->coinAndCostGroup->alpha;
+}
+std::string PriceLabel(MergeScene& s) {
+    return s.button()->buyCost->text;
+}
+
+TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial) {
+    MergeScene s;
+    ASSERT_TRUE(s.Start());
+    AddMemberButton& button = *s.button();
+    Overlay overlay = Overlays(s);
+    ASSERT_NE(overlay.tutor, nullptr);
+    ASSERT_NE(overlay.darken, nullptr);
+    EXPECT_EQ(s.merge().SummaryLevelCount(), 1);
+    EXPECT_TRUE(button.newGame());
+    EXPECT_TRUE(overlay.darken->activeSelf());
+    EXPECT_FALSE(overlay.tutor->activeSelf());
+    EXPECT_EQ(button.totalMemberCost(), 500);
+    EXPECT_EQ(PriceLabel(s), "500");
+    // A new wallet holds 400: short of the first price.
+    EXPECT_FLOAT_EQ(GroupAlpha(s), 0.4f);
+    button.BuyMember();
+    EXPECT_EQ(CashManager::instance()->Cash(), 400);
+    EXPECT_EQ(s.record().membersBought, 0);
+    EXPECT_EQ(s.record().gridObjs, kDefault);
+
+    CashManager::instance()->AddCash(300);
+    // The wallet is shown after every change.
+    s.t.Frame();
+    EXPECT_EQ(FindAnywhere(s.t.world(), "Canvas/Wallet/Amount")->GetComponent<UiText>()->text, "700");
+    button.BuyMember();
+    EXPECT_EQ(CashManager::instance()->Cash(), 200);
+    EXPECT_EQ(s.record().gridObjs, (Grid{1, 0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(Cell::busyCellsCount, 2);
+    EXPECT_EQ(MergeScene::EffectsUnder(s.cell(0).mergeEffectPivot), 1);
+    EXPECT_FALSE(button.newGame());
+    EXPECT_TRUE(overlay.tutor->activeSelf());
+    EXPECT_EQ(overlay.darken->transform().parent(), &overlay.tutor->transform());
+    EXPECT_EQ(overlay.tutor->transform().GetChild(0), &overlay.darken->transform());
+    EXPECT_EQ(button.totalMemberCost(), 550);
+    EXPECT_EQ(PriceLabel(s), "550");
+    s.t.Frame();
+    EXPECT_EQ(FindAnywhere(s.t.world(), "Canvas/Wallet/Amount")->GetComponent<UiText>()->text, "200");
+
+    // The tutorial goes once the player has merged the two units.
+    s.DragCell(0, 4);
+    s.t.Frame();
+    EXPECT_EQ(s.record().gridObjs[4], 2);
+    EXPECT_FALSE(overlay.tutor->activeSelf());
+}
+
+TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
+    MergeScene s;
+    ASSERT_TRUE(s.Start(MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1700)));
+    AddMemberButton& button = *s.button();
+    EXPECT_FALSE(button.newGame());
+    EXPECT_FALSE(Overlays(s).darken->activeSelf());
+    EXPECT_FLOAT_EQ(GroupAlpha(s), 1.0f);
+    for (const int price : {500, 550, 600}) {
+        const int before = CashManager::instance()->Cash();
+        EXPECT_EQ(button.totalMemberCost(), price);
+        EXPECT_EQ(PriceLabel(s), std::to_string(price));
+        button.BuyMember();
+        EXPECT_EQ(CashManager::instance()->Cash(), before - price);
+        EXPECT_EQ(s.record().cash, before - price);
+    }
+    EXPECT_EQ(s.record().gridObjs, (Grid{1, 1, 1, 0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(s.record().membersBought, 3);
+    // 50 left for a price of 650.
+    EXPECT_FLOAT_EQ(GroupAlpha(s), 0.4f);
+    EXPECT_FALSE(Overlays(s).tutor->activeSelf());
+}
+
+TEST(AddMemberButtonTest, PressingTheButtonOnScreenBuys) {
+    MergeScene s;
+    ASSERT_TRUE(s.Start(MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 800, 4)));
+    const Vec2 centre = s.button()->gameObject().GetComponent<RectTransform>()->ScreenCenter();
+    s.t.TouchDown(centre);
+    s.t.Frame();
+    s.t.TouchUp(centre);
+    s.t.Frame();
+    // Price 500 + 4 × 50; the press on the button is no press on the grid.
+    EXPECT_EQ(CashManager::instance()->Cash(), 100);
+    EXPECT_EQ(s.record().gridObjs, (Grid{1, 0, 0, 0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(s.merge().SelectedCell(), nullptr);
+}
+
+} // namespace
+} // namespace rs
