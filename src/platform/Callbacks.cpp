@@ -36,6 +36,17 @@ void Callbacks::Invoke(const OperationArg& argument) const {
 
 bool InvokeOperation(GameObject& target, const std::string& component, const std::string& operation,
                      const OperationArg& argument) {
+    if (component == kGameObjectTarget) {
+        // The object's own operation: {"component": "GameObject", "operation": "SetActive", "argument":
+        // false}.
+        if (operation == "SetActive" && std::holds_alternative<bool>(argument)) {
+            target.SetActive(std::get<bool>(argument));
+            return true;
+        }
+        Log::Error("GameObject has no operation " + operation + " taking that argument (\"" + target.Path() +
+                   "\")");
+        return false;
+    }
     Component* c = detail::FindComponentByTypeName(target, component);
     if (!c) {
         Log::Error("no component " + component + " on \"" + target.Path() + "\" for operation " + operation);
@@ -107,6 +118,20 @@ bool FieldCodec<Callbacks>::Read(const nlohmann::json& j, Callbacks& out, LoadCo
         }
         call.component = entry["component"].get<std::string>();
         call.operation = entry["operation"].get<std::string>();
+        if (call.component == kGameObjectTarget) {
+            if (call.operation != "SetActive" || !entry.contains("argument") ||
+                !entry["argument"].is_boolean()) {
+                ctx.Error("call " + std::to_string(i) +
+                          ": GameObject only has SetActive, with true or false");
+                ok = false;
+                continue;
+            }
+            call.argument = entry["argument"].get<bool>();
+            ok = FieldCodec<Ref<GameObject>>::Read(nlohmann::json{{"object", entry["object"]}}, call.target,
+                                                   ctx) &&
+                 ok;
+            continue;
+        }
         const ComponentType* type = TypeRegistry::Instance().Find(call.component);
         if (!type) {
             ctx.Error("call " + std::to_string(i) + ": unknown component type \"" + call.component + "\"");

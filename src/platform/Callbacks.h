@@ -22,7 +22,8 @@ struct BoundCall {
 };
 
 // A bindable notification (a button press, a slider change, a death listener). In data:
-//   [{"object": "Canvas/Win", "component": "UIManager", "operation": "Show", "argument": 2}]
+//   [{"object": "Canvas/Win", "component": "UIManager", "operation": "Show", "argument": 2},
+//    {"object": "Canvas/Win", "component": "GameObject", "operation": "SetActive", "argument": false}]
 // Code may add listeners too; those are not copied with a template.
 class Callbacks {
 public:
@@ -40,6 +41,10 @@ private:
     std::vector<std::pair<int, std::function<void(const OperationArg&)>>> listeners_;
     int nextId_ = 1;
 };
+
+// The component name that addresses the object itself: {"component": "GameObject", "operation":
+// "SetActive", "argument": true} shows or hides the target object.
+inline constexpr const char* kGameObjectTarget = "GameObject";
 
 // Invokes operation `operation` of the first component of type name `component` on `target`.
 // Returns false (and logs an error) when the component or operation does not exist.

@@ -73,10 +73,12 @@ TEST_F(DataErrorTest, BindingsAreCheckedAgainstTheRegistry) {
         {"name": "Button", "components": [{"type": "Clicker", "onClick": [
             {"object": "R", "component": "Recorder", "operation": "Ping"},
             {"object": "R", "component": "Recorder", "operation": "Say", "argument": "hi"},
-            {"object": "R", "component": "Recorder", "operation": "Add"}]}]}]})"));
+            {"object": "R", "component": "Recorder", "operation": "Add"},
+            {"object": "R", "component": "GameObject", "operation": "SetActive", "argument": false}]}]}]})"));
     Journal().clear();
     t.Get<Clicker>("Button")->onClick.Invoke(OperationArg{4});
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"r.Ping", "r.Say hi", "r.Add 4"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"r.Ping", "r.Say hi", "r.Add 4", "r.OnDisable"}));
+    EXPECT_FALSE(t.Find("R")->activeSelf());
 }
 
 } // namespace
