@@ -1,0 +1,87 @@
+#include "battle/UpgradeTower.h"
+
+#include "battle/TowerManager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/UiImage.h"
+#include "progress/CashManager.h"
+
+namespace rs {
+
+namespace {
+void Show(const Ref<GameObject>& object, bool visible) {
+    if (GameObject* o = object.Get()) {
+        o->SetActive(visible);
+    }
+}
+} // namespace
+
+void UpgradeTower::Start() {
+    anim = GetComponent<Animation>();
+    if (clearIsUpgraded && Settings::HasKey(TowerManager::kGradedKey)) {
+        Settings::DeleteKey(TowerManager::kGradedKey);
+    }
+    graded = Settings::HasKey(TowerManager::kGradedKey);
+    towerAnimator = towerObject ? towerObject->GetComponentInChildren<Animator>() : nullptr;
+    if (graded) {
+        Show(ungradedText, false);
+        Show(gradedText, true);
+        if (towerAnimator) {
+            towerAnimator->SetTrigger("alreadyUpgraded");
+        }
+        return;
+    }
+    CashManager* wallet = CashManager::instance();
+    if (!wallet) {
+        Log::Error("UpgradeTower on '" + gameObject().Path() + "': no CashManager; the button stays off");
+        return;
+    }
+    if (wallet->Cash() >= kPrice) {
+        if (towerImage) {
+            towerImage->color = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+        }
+        isGradable = true;
+        if (anim) {
+            anim->Play();
+        }
+    }
+}
+
+void UpgradeTower::Upgrade() {
+    if (!isGradable) {
+        return;
+    }
+    if (Animation* a = anim.Get()) {
+        a->Stop();
+        a->SetTime("New Animation", 0.0f);
+        a->SetSpeed("New Animation", 0.0f);
+        a->Play("New Animation");
+    }
+    if (towerAnimator) {
+        towerAnimator->SetTrigger("upgr");
+    }
+    Show(ungradedText, false);
+    Show(gradedText, true);
+    if (towerImage) {
+        towerImage->color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    Settings::SetString(TowerManager::kGradedKey, kGradedValue);
+    if (CashManager* wallet = CashManager::instance()) {
+        wallet->SpendCash(kPrice);
+    }
+    isGradable = false;
+}
+
+void UpgradeTower::Register(TypeBuilder<UpgradeTower>& type) {
+    type.Field("clearIsUpgraded", &UpgradeTower::clearIsUpgraded)
+        .Field("ungradedText", &UpgradeTower::ungradedText)
+        .Field("gradedText", &UpgradeTower::gradedText)
+        .Field("towerObject", &UpgradeTower::towerObject)
+        .Field("towerImage", &UpgradeTower::towerImage)
+        .Operation("Upgrade", &UpgradeTower::Upgrade);
+}
+
+} // namespace rs

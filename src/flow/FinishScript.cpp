@@ -1,0 +1,117 @@
+#include "flow/FinishScript.h"
+
+#include "analytics/LevelReport.h"
+#include "flow/FlowBridge.h"
+#include "flow/NextLevel.h"
+#include "flow/UIManager.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+namespace rs {
+
+namespace {
+constexpr float kPi = 3.1415927f;
+} // namespace
+
+float FinishScript::EaseOutCubic(float x) {
+    const float a = 1.0f - x;
+    return 1.0f - a * a * a;
+}
+
+float FinishScript::EaseInOutCubic(float x) {
+    if (x < 0.5f)
+        return 4.0f * x * x * x;
+    const float a = 2.0f - 2.0f * x;
+    return 1.0f - a * a * a / 2.0f;
+}
+
+float FinishScript::EaseInOutSine(float x) {
+    return -(std::cos(kPi * x) - 1.0f) / 2.0f;
+}
+
+void FinishScript::OnTriggerEnter(Collider& other) {
+    if (hasBeenReached_ || !other.gameObject().CompareTag("Player"))
+        return;
+    const std::string where = "FinishScript on " + gameObject().Path() + ": ";
+    if (UIManager* ui = UIManager::instance())
+        ui->ShowWinScreen();
+    else
+        Log::Error(where + "no screens controller (UIManager) to show the win screen");
+    FlowBridge::TeamWin(transform().position());
+    NextLevel::SendFinishEvent(100.0f, LevelReport::ResultWin);
+    mainCamera_ = Camera::main();
+    if (Camera* camera = mainCamera_.Get())
+        FlowBridge::DisableCameraFollow(*camera);
+    hasBeenReached_ = true;
+    if (!mainCamera_ || !targetCameraTransform) {
+        Log::Error(where + (mainCamera_ ? "no targetCameraTransform" : "no main camera") +
+                   "; the victory flight is skipped");
+        StartRoutine(SpawnConfetti());
+        return;
+    }
+    StartRoutine(DoTransition(transitionTime));
+}
+
+Routine FinishScript::DoTransition(float duration) {
+    Transform& camera = mainCamera_->transform();
+    const Vec3 startPosition = camera.position();
+    const Quat startRotation = camera.rotation();
+    const Vec3 targetPosition = targetCameraTransform->position();
+    const Quat targetRotation = targetCameraTransform->rotation();
+    float i = 0.0f;
+    while (true) {
+        if (!mainCamera_)
+            co_return;
+        const float move = math::Clamp01(EaseInOutSine(i));
+        mainCamera_->transform().SetPosition(startPosition + (targetPosition - startPosition) * move);
+        mainCamera_->transform().SetRotation(math::Lerp(startRotation, targetRotation, EaseOutCubic(i)));
+        co_await WaitForFixedUpdate{};
+        // A flight of 0 s or less ends at the first step.
+        i = duration > 0.0f ? i + Time::unscaledDeltaTime() / duration : 1.0f;
+        if (i >= 1.0f)
+            break;
+    }
+    if (mainCamera_)
+        mainCamera_->transform().SetPositionAndRotation(targetPosition, targetRotation);
+    StartRoutine(SpawnConfetti());
+}
+
+Routine FinishScript::SpawnConfetti() {
+    for (int i = 0; i < amountOfConfettiSpawns; ++i) {
+        ParticleSystem* effect = confettiEffect.Get();
+        if (!effect || confettiSpawnPoints.size() < 2 || !confettiSpawnPoints[0] || !confettiSpawnPoints[1]) {
+            Log::Error("FinishScript on " + gameObject().Path() +
+                       ": confettiEffect and two confettiSpawnPoints are needed for the confetti");
+            co_return;
+        }
+        World& world = gameObject().world();
+        for (int point = 0; point < 2; ++point) {
+            const Transform& at = *confettiSpawnPoints[static_cast<size_t>(point)];
+            if (GameObject* copy = world.Instantiate(effect->gameObject(), at.position(), at.rotation()))
+                world.Destroy(copy, effect->duration);
+        }
+        co_await WaitForSeconds{timeBetweenConfetties};
+    }
+}
+
+void FinishScript::OnDestroy() {
+    StopAllRoutines();
+}
+
+void FinishScript::Register(TypeBuilder<FinishScript>& type) {
+    type.Field("targetCameraTransform", &FinishScript::targetCameraTransform)
+        .Field("transitionTime", &FinishScript::transitionTime)
+        .Field("timeBetweenConfetties", &FinishScript::timeBetweenConfetties)
+        .Field("amountOfConfettiSpawns", &FinishScript::amountOfConfettiSpawns)
+        .Field("confettiEffect", &FinishScript::confettiEffect)
+        .Field("confettiSpawnPoints", &FinishScript::confettiSpawnPoints);
+}
+
+} // namespace rs

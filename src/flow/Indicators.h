@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/FieldCodec.h"
+
+#include <utility>
+
+namespace rs {
+
+// The kind of an off-screen arrow.
+enum class Indicators { Tower = 0, Bot = 1 };
+
+template <> struct EnumNames<Indicators> {
+    static constexpr std::pair<Indicators, const char*> values[] = {{Indicators::Tower, "Tower"},
+                                                                    {Indicators::Bot, "Bot"}};
+};
+
+} // namespace rs

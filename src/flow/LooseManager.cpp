@@ -1,0 +1,29 @@
+#include "flow/LooseManager.h"
+
+#include "flow/FlowBridge.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
+namespace rs {
+
+void LooseManager::Loose(GameObject* destroyedTower) {
+    tower = destroyedTower;
+}
+
+void LooseManager::restoreTower(bool result) {
+    if (!result) {
+        SceneManager::LoadScene(0);
+    } else if (GameObject* fallen = tower.Get()) {
+        if (!FlowBridge::RestoreTower(*fallen, kRestoredTowerHealth))
+            Log::Error("LooseManager on " + gameObject().Path() + ": " + fallen->Path() +
+                       " has no TowerManager to restore");
+    }
+    Time::SetTimeScale(1.0f);
+}
+
+void LooseManager::Register(TypeBuilder<LooseManager>& type) {
+    type.Field("tower", &LooseManager::tower).Operation("restoreTower", &LooseManager::restoreTower);
+}
+
+} // namespace rs

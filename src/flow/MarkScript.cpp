@@ -1,0 +1,28 @@
+#include "flow/MarkScript.h"
+
+#include "platform/Log.h"
+
+namespace rs {
+
+void MarkScript::Update() {
+    if (isShown || transform().childCount() != 0)
+        return;
+    isShown = true;
+    GameObject* screen = WinScreen.Get();
+    if (!screen) {
+        Log::Error("MarkScript on " + gameObject().Path() + ": no WinScreen to show");
+        return;
+    }
+    screen->SetActive(true);
+    if (Transform* badge = screen->transform().Find("x1000"))
+        badge->gameObject().SetActive(true);
+    else
+        Log::Error("MarkScript on " + gameObject().Path() + ": " + screen->Path() +
+                   " has no child \"x1000\"");
+}
+
+void MarkScript::Register(TypeBuilder<MarkScript>& type) {
+    type.Field("WinScreen", &MarkScript::WinScreen).Field("isShown", &MarkScript::isShown);
+}
+
+} // namespace rs

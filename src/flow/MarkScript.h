@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+// The holder of bonus targets: once its object has no children left, it activates WinScreen and the
+// child "x1000" of WinScreen, once.
+class MarkScript : public Component {
+public:
+    Ref<GameObject> WinScreen;
+    bool isShown = false;
+
+    void Update() override;
+    static void Register(TypeBuilder<MarkScript>& type);
+};
+
+} // namespace rs

@@ -1,0 +1,158 @@
+#include "flow/NextLevel.h"
+
+#include "analytics/FirebaseEvents.h"
+#include "analytics/LevelReport.h"
+#include "flow/FlowBridge.h"
+#include "flow/UIManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "progress/SaveSystem.h"
+
+namespace rs {
+
+namespace {
+
+// The live record, or nullptr with a logged error naming the operation.
+SaveData* Record(const char* operation) {
+    if (SaveSystem* save = SaveSystem::instance())
+        return &save->Data();
+    Log::Error(std::string("NextLevel.") + operation +
+               ": no save component exists (open the game from scene 0)");
+    return nullptr;
+}
+
+int SavedLastLevelIndex() {
+    SaveSystem* save = SaveSystem::instance();
+    return save ? save->Data().lastLevelIndex : SaveData{}.lastLevelIndex;
+}
+
+} // namespace
+
+void NextLevel::Start() {
+    lastLevelIndex = SavedLastLevelIndex();
+}
+
+void NextLevel::StartPlay() {
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLastLevelIndex());
+    SceneManager::LoadScene(lastLevelIndex);
+}
+
+void NextLevel::GoToNextLevel() {
+    GoToNextLevelRevardedCallback(false);
+}
+
+void NextLevel::GoToNextLevelRevarded() {
+    GoToNextLevelRevardedCallback(false);
+}
+
+void NextLevel::GoToNextLevelRevardedCallback(bool /*result*/) {
+    const int sceneCount = SceneManager::sceneCountInBuildSettings();
+    int next = SceneManager::ActiveSceneIndex() + 1;
+    if (next > sceneCount - 1) {
+        next = cycleFromSceneIndex;
+        if (next < 1 || next > sceneCount - 1) {
+            Log::Error("NextLevel on " + gameObject().Path() + ": cycleFromSceneIndex " +
+                       std::to_string(cycleFromSceneIndex) + " is not a battle level (1 to " +
+                       std::to_string(sceneCount - 1) + "); cycling to 1");
+            next = 1;
+        }
+    }
+    if (SaveData* data = Record("GoToNextLevel")) {
+        data->lastLevelIndex = next;
+        data->actualLevelNumber += 1;
+    }
+    Time::SetTimeScale(1.0f);
+    if (returnToMainMenuAfterLevelFinished) {
+        SceneManager::LoadScene(0);
+        return;
+    }
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLastLevelIndex());
+    SceneManager::LoadScene(next);
+}
+
+void NextLevel::RestartScene() {
+    Time::SetTimeScale(1.0f);
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateRestart, SavedLastLevelIndex());
+    bool found = false;
+    const float progress = BattleProgress(found);
+    // Without a battle controller there is no report, but the level still restarts.
+    if (found)
+        SendFinishEvent(progress, LevelReport::ResultLose);
+    SceneManager::LoadScene(lastLevelIndex);
+}
+
+void NextLevel::nextLevelIntCallback() {
+    SceneManager::LoadScene(0);
+}
+
+void NextLevel::SaveAmmo(int ammo) {
+    Settings::SetInt("SpawnRockets", ammo);
+}
+
+float NextLevel::BattleProgress(bool& found) {
+    int initial = 0;
+    int current = 0;
+    found = FlowBridge::BattleBotCounts(Engine::Get().world(), initial, current);
+    if (!found) {
+        Log::Error(
+            "NextLevel: the scene has no object \"BattleManager\" with a BattleManager; no level report");
+        return 0.0f;
+    }
+    return LevelReport::ProgressRatio(initial, current);
+}
+
+void NextLevel::SendFinishEvent(float progress, const std::string& result) {
+    LevelReport::Level level;
+    if (SaveSystem* save = SaveSystem::instance()) {
+        level.lastLevelIndex = save->Data().lastLevelIndex;
+        level.actualLevelNumber = save->Data().actualLevelNumber;
+    }
+    level.sceneCount = SceneManager::sceneCountInBuildSettings();
+    LevelReport::Finish finish;
+    finish.result = result;
+    finish.timeSinceLevelLoad = Time::timeSinceLevelLoad();
+    finish.progress = progress;
+    finish.reviveClickCount = SaveSystem::instance() ? SaveSystem::instance()->reviveClickCount : 0;
+    LevelReport::End(level, finish).WriteToLog();
+}
+
+void NextLevel::ReportLeave(bool resume) {
+    if (SceneManager::ActiveSceneIndex() < 1)
+        return;
+    bool found = false;
+    const float progress = BattleProgress(found);
+    if (!found)
+        return;
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->WinScreenActive())
+        return;
+    SendFinishEvent(progress, LevelReport::ResultLeave);
+    if (resume)
+        Log::Info("exited ok");
+}
+
+void NextLevel::OnApplicationQuit() {
+    ReportLeave(false);
+}
+
+void NextLevel::OnApplicationPause(bool paused) {
+    if (!paused)
+        ReportLeave(true);
+}
+
+void NextLevel::Register(TypeBuilder<NextLevel>& type) {
+    type.Field("returnToMainMenuAfterLevelFinished", &NextLevel::returnToMainMenuAfterLevelFinished)
+        .Field("cycleFromSceneIndex", &NextLevel::cycleFromSceneIndex)
+        .Field("lastLevelIndex", &NextLevel::lastLevelIndex)
+        .Operation("StartPlay", &NextLevel::StartPlay)
+        .Operation("GoToNextLevel", &NextLevel::GoToNextLevel)
+        .Operation("GoToNextLevelRevarded", &NextLevel::GoToNextLevelRevarded)
+        .Operation("GoToNextLevelRevardedCallback", &NextLevel::GoToNextLevelRevardedCallback)
+        .Operation("RestartScene", &NextLevel::RestartScene)
+        .Operation("nextLevelIntCallback", &NextLevel::nextLevelIntCallback);
+}
+
+} // namespace rs

@@ -1,0 +1,157 @@
+#include "team/BaseCharacter.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Slider.h"
+#include "team/CharacterAnimationScript.h"
+#include "weapons/BaseWeapon.h"
+
+namespace rs {
+
+namespace {
+
+GameObject* DirectChild(const GameObject& parent, std::string_view name) {
+    for (Transform* child : parent.transform().children()) {
+        if (child->gameObject().name == name) {
+            return &child->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+Slider* BarOf(const GameObject& owner) {
+    GameObject* bar = DirectChild(owner, "Healthbar");
+    GameObject* slider = bar ? DirectChild(*bar, "Slider") : nullptr;
+    return slider ? slider->GetComponent<Slider>() : nullptr;
+}
+
+} // namespace
+
+void BaseCharacter::Init() {
+    GameObject& self = gameObject();
+    GameObject* model = DirectChild(self, "Animator");
+    CharacterAnimationScript* script = model ? model->GetComponent<CharacterAnimationScript>() : nullptr;
+    if (!script) {
+        Log::Error("Fighter \"" + self.Path() +
+                   "\": no child \"Animator\" with a CharacterAnimationScript; Init stopped");
+        return;
+    }
+    animationScript = script;
+
+    BaseWeapon* gun = self.GetComponentInChildren<BaseWeapon>();
+    if (!gun) {
+        Log::Error("Fighter \"" + self.Path() + "\": no BaseWeapon on the object or below it; Init stopped");
+        return;
+    }
+    weapon = gun;
+    gun->baseCharacter = this;
+
+    if (DirectChild(self, "Healthbar")) {
+        healthbar = BarOf(self);
+        if (!healthbar) {
+            Log::Error("Fighter \"" + self.Path() +
+                       "\": \"Healthbar\" has no child \"Slider\" with a Slider");
+        }
+    }
+}
+
+void BaseCharacter::Damage(int damageAmount) {
+    Slider* bar = healthbar.Get();
+    // A dead fighter's listeners (roster removal, kill reward) must hear of its death only once.
+    if (!bar || dead_) {
+        return;
+    }
+    float health = bar->value() - static_cast<float>(damageAmount);
+    if (health <= 0.0f) {
+        dead_ = true;
+        on_DeathCalls.Invoke();
+        on_Death.Invoke();
+        Death();
+        health = 0.0f;
+    }
+    // The listeners may have removed the bar's object; the removal only happens at frame end, but a
+    // listener may also have destroyed the component outright.
+    if (Slider* still = healthbar.Get()) {
+        still->SetValue(health);
+    }
+}
+
+void BaseCharacter::Death() {
+    GameObject& self = gameObject();
+    struct Step {
+        const char* child;
+        bool active;
+    };
+    // The model and the bar disappear, the death effect appears.
+    for (const Step& step :
+         {Step{"Animator", false}, Step{"Healthbar", false}, Step{"DeathExplosion", true}}) {
+        GameObject* child = DirectChild(self, step.child);
+        if (!child) {
+            Log::Error("Fighter \"" + self.Path() + "\": no child \"" + step.child +
+                       "\"; death sequence stopped");
+            return;
+        }
+        child->SetActive(step.active);
+    }
+    if (Collider* collider = self.GetComponent<Collider>()) {
+        collider->SetEnabled(false);
+    }
+    onRemoveIndicator.Invoke(self.transform());
+}
+
+GameObject* BaseCharacter::Tower() const {
+    return tower.Get();
+}
+
+void BaseCharacter::SetTower(GameObject* value) {
+    tower = value;
+    towerHealthBarSlider = value ? BarOf(*value) : nullptr;
+}
+
+int BaseCharacter::TowerHealth() const {
+    Slider* bar = towerHealthBarSlider.Get();
+    if (!bar) {
+        Log::Error("Fighter \"" + gameObject().Path() + "\": TowerHealth read without a linked tower bar");
+        return 0;
+    }
+    return static_cast<int>(bar->value());
+}
+
+int BaseCharacter::Health() const {
+    Slider* bar = healthbar.Get();
+    return bar ? static_cast<int>(bar->value()) : 100;
+}
+
+Rigidbody* BaseCharacter::Rb() {
+    if (!rb) {
+        rb = gameObject().GetComponent<Rigidbody>();
+    }
+    return rb.Get();
+}
+
+bool BaseCharacter::isBot() const {
+    return gameObject().CompareTag("Bot");
+}
+
+int32_t BaseCharacter::Id() {
+    if (id == 0) {
+        id = gameObject().GetInstanceID();
+    }
+    return id;
+}
+
+Slider* BaseCharacter::Healthbar() const {
+    return healthbar.Get();
+}
+
+void BaseCharacter::Register(TypeBuilder<BaseCharacter>& type) {
+    type.Field("on_Death", &BaseCharacter::on_DeathCalls)
+        .Field("ignoreForBurst", &BaseCharacter::ignoreForBurst)
+        .Operation("Init", &BaseCharacter::Init)
+        .Operation("Damage", &BaseCharacter::Damage);
+}
+
+} // namespace rs

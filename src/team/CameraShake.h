@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+// Jolts the camera while shakeDuration > 0: every frame a random point of the unit sphere × shakeAmount
+// is added to the local position and the frame time taken off shakeDuration, which then ends at
+// exactly 0. Start a shake by writing shakeDuration (0.2 when a squad member is hit).
+class CameraShake : public Component {
+public:
+    float shakeDuration = 0.0f; // seconds of game time left
+    float shakeAmount = 0.7f;   // world units, largest jolt per frame
+
+    void Update() override;
+
+    static void Register(TypeBuilder<CameraShake>& type);
+};
+
+} // namespace rs

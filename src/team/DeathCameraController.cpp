@@ -1,0 +1,67 @@
+#include "team/DeathCameraController.h"
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "team/JoystickUI.h"
+
+namespace rs {
+
+void DeathCameraController::Start() {
+    if (controlRadiusInPixels == 0.0f) {
+        Log::Error("controlRadius on camera doesn't setup");
+    }
+    joystick = JoystickUI::OfBattleScreen(gameObject().world());
+    if (JoystickUI* stick = joystick.Get()) {
+        stick->SetUpJoystick(refRadiusInPixels);
+    }
+}
+
+void DeathCameraController::Update() {
+    JoystickUI* stick = joystick.Get();
+    const Vec2 pointer = Input::mousePosition();
+    if (Input::GetMouseButtonDown(0)) {
+        circleCenter = Vec3{pointer.x, pointer.y, 0.0f};
+        touchWas = true;
+        if (stick != nullptr) {
+            stick->gameObject().SetActive(true);
+        }
+    } else if (Input::GetMouseButtonUp(0)) {
+        fingerDirection = Vec3{0.0f};
+        moveCoef_ = 0.0f;
+        if (stick != nullptr) {
+            stick->gameObject().SetActive(false);
+        }
+    }
+    if (!touchWas) {
+        return;
+    }
+    if (Input::GetMouseButton(0)) {
+        const Vec3 d = Vec3{pointer.x, pointer.y, 0.0f} - circleCenter;
+        fingerDirection = math::Normalized(d);
+        moveDirection_ = Vec3{fingerDirection.x, 0.0f, fingerDirection.y};
+        moveCoef_ =
+            controlRadiusInPixels > 0.0f ? math::Clamp01(glm::length(d) / controlRadiusInPixels) : 0.0f;
+        if (stick != nullptr) {
+            stick->UpdatePositions(Vec2{circleCenter},
+                                   circleCenter + fingerDirection * moveCoef_ * controlRadiusInPixels);
+        }
+    }
+    // Released: the deflection is 0, so the camera stops at once.
+    transform().SetPosition(transform().position() +
+                            moveDirection_ * deltaSpeedChange * moveCoef_ * Time::deltaTime());
+}
+
+void DeathCameraController::OnDisable() {
+    touchWas = false;
+}
+
+void DeathCameraController::Register(TypeBuilder<DeathCameraController>& type) {
+    type.Field("circleCenter", &DeathCameraController::circleCenter)
+        .Field("deltaSpeedChange", &DeathCameraController::deltaSpeedChange)
+        .Field("refRadiusInPixels", &DeathCameraController::refRadiusInPixels)
+        .Field("controlRadiusInPixels", &DeathCameraController::controlRadiusInPixels);
+}
+
+} // namespace rs

@@ -1,0 +1,82 @@
+#include "team/JoystickUI.h"
+
+#include "platform/Screen.h"
+#include "platform/World.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+
+namespace rs {
+
+Vec2 JoystickUI::ScaleFactorFor(const Vec2& reference, float screenWidth, float screenHeight) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screenWidth <= 0.0f || screenHeight <= 0.0f) {
+        return Vec2{1.0f};
+    }
+    return Vec2{(screenWidth / reference.x) * ((reference.x / reference.y) / (screenWidth / screenHeight)),
+                screenHeight / reference.y};
+}
+
+void JoystickUI::Awake() {
+    CanvasScaler* scaler = canvasScaler.Get();
+    if (scaler == nullptr) {
+        scaler = gameObject().GetComponentInParent<CanvasScaler>();
+    }
+    const Vec2 reference = scaler != nullptr ? scaler->referenceResolution : Vec2{720.0f, 1280.0f};
+    resolutionScaleFactor =
+        ScaleFactorFor(reference, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
+
+void JoystickUI::SetUpJoystick(float joystickRefResolutionRadiusInPixels) {
+    if (wasSetup) {
+        return;
+    }
+    const float r = joystickRefResolutionRadiusInPixels;
+    if (RectTransform* ring = circleBackground.Get()) {
+        ring->sizeDelta = Vec2{2.0f * r, 2.0f * r};
+    }
+    if (RectTransform* knob = circleTouch.Get()) {
+        knob->sizeDelta = Vec2{2.0f * TouchIconRadius, 2.0f * TouchIconRadius};
+    }
+    wasSetup = true;
+}
+
+void JoystickUI::UpdatePositions(const Vec2& circleCenter, const Vec3& touchPos) {
+    if (RectTransform* ring = circleBackground.Get()) {
+        ring->SetAnchoredPosition(circleCenter / resolutionScaleFactor);
+    }
+    if (RectTransform* knob = circleTouch.Get()) {
+        knob->SetAnchoredPosition(Vec2{touchPos.x, touchPos.y} / resolutionScaleFactor);
+    }
+}
+
+JoystickUI* JoystickUI::OfBattleScreen(World& world) {
+    JoystickUI* any = nullptr;
+    for (GameObject* root : world.Roots()) {
+        if (root == nullptr || root->IsTemplate()) {
+            continue;
+        }
+        // The battle screen controller lives in another folder; it is found by its registered name.
+        for (Component* c : root->GetComponentsInChildren<Component>(true)) {
+            if (c->Type() != nullptr && c->Type()->name == "UIManager") {
+                if (Transform* child = c->transform().Find("Joystick")) {
+                    if (auto* joystick = child->gameObject().GetComponent<JoystickUI>()) {
+                        return joystick;
+                    }
+                }
+            }
+            if (any == nullptr) {
+                any = dynamic_cast<JoystickUI*>(c);
+            }
+        }
+    }
+    return any;
+}
+
+void JoystickUI::Register(TypeBuilder<JoystickUI>& type) {
+    type.Field("circleBackground", &JoystickUI::circleBackground)
+        .Field("circleTouch", &JoystickUI::circleTouch)
+        .Field("TouchIconRadius", &JoystickUI::TouchIconRadius)
+        .Field("canvasScaler", &JoystickUI::canvasScaler)
+        .Operation("SetUpJoystick", &JoystickUI::SetUpJoystick);
+}
+
+} // namespace rs

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+// Turns its object every frame so that its forward axis points at the main camera (world up as up),
+// for in-world labels and bars. The camera is taken when the component first becomes active (and
+// again while there is none).
+class LookAMainCamera : public Component {
+public:
+    void Start() override;
+    void Update() override;
+
+    static void Register(TypeBuilder<LookAMainCamera>& type);
+
+private:
+    Ref<Transform> mainCamera;
+};
+
+} // namespace rs

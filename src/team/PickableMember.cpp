@@ -1,0 +1,33 @@
+#include "team/PickableMember.h"
+
+#include "platform/Log.h"
+#include "platform/physics/Collider.h"
+#include "team/PlayerController.h"
+#include "team/TeamManager.h"
+
+namespace rs {
+
+void PickableMember::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag(teamMemberTag) || !wasntTriggered) {
+        return;
+    }
+    wasntTriggered = false;
+    GameObject& recruit = transform().root().gameObject();
+    auto* member = recruit.GetComponent<PlayerController>();
+    if (member == nullptr) {
+        Log::Error(recruit.Path() + ": a recruit needs a PlayerController on its root object");
+        return;
+    }
+    member->ChangeToTeamObj(&gameObject());
+    if (TeamManager* roster = TeamManager::instance()) {
+        roster->AddMember(recruit);
+    } else {
+        Log::Error(recruit.Path() + ": picked up, but the scene has no squad roster (TeamManager)");
+    }
+}
+
+void PickableMember::Register(TypeBuilder<PickableMember>& type) {
+    type.Field("teamMemberTag", &PickableMember::teamMemberTag);
+}
+
+} // namespace rs

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeBuilder.h"
+
+#include <string>
+
+namespace rs {
+
+// On the pick-up trigger of a recruit (its direct child "PickableCol"). The first collider tagged
+// teamMemberTag that enters it turns the recruit (the topmost object above the trigger) into a squad
+// member and adds it to the roster; later contacts, even in the same physics step, are ignored.
+class PickableMember : public Component {
+public:
+    bool WasntTriggered() const { return wasntTriggered; }
+
+    void OnTriggerEnter(Collider& other) override;
+
+    static void Register(TypeBuilder<PickableMember>& type);
+
+private:
+    std::string teamMemberTag = "Player";
+    bool wasntTriggered = true;
+};
+
+} // namespace rs

@@ -1,0 +1,358 @@
+#include "team/PlayerController.h"
+
+#include "battle/EnemyController.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Slider.h"
+#include "team/CharacterAnimationScript.h"
+#include "team/TeamController.h"
+#include "team/TeamManager.h"
+#include "weapons/BaseWeapon.h"
+
+#include <algorithm>
+
+namespace rs {
+
+namespace {
+
+// Normalised linear interpolation without clamping t, along the shorter arc.
+Quat NlerpUnclamped(const Quat& a, Quat b, float t) {
+    if (glm::dot(a, b) < 0.0f) {
+        b = -b;
+    }
+    const Quat mixed{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                     a.z + (b.z - a.z) * t};
+    const float length = glm::length(mixed);
+    return length > math::kEpsilon ? mixed / length : b;
+}
+
+// Euler angles of a rotation in 0 … 360, with readings a hair below 360 (float noise of an upright
+// fighter) taken as 0, so that an upright member's angle test does not hinge on rounding.
+Vec3 EulerForAngleTest(const Quat& q) {
+    Vec3 e = math::EulerAngles(q);
+    for (int i = 0; i < 3; ++i) {
+        if (e[i] > 359.99f) {
+            e[i] -= 360.0f;
+        }
+    }
+    return e;
+}
+
+void Show(GameObject* effect, bool show) {
+    if (effect == nullptr) {
+        return;
+    }
+    effect->SetActive(show);
+    if (show) {
+        if (auto* particles = effect->GetComponent<ParticleSystem>()) {
+            particles->Play();
+        }
+    }
+}
+
+} // namespace
+
+TeamController* PlayerController::GetTeamController() const {
+    TeamController* controller = teamController.Get();
+    return controller != nullptr ? controller : TeamController::instance();
+}
+
+void PlayerController::SetTeamController(TeamController* controller) {
+    teamController = controller;
+}
+
+void PlayerController::Awake() {
+    deathSubscription_ = on_Death.Subscribe(*this, [this] { OnDeath(); });
+    if (pointToFollow != nullptr) {
+        return;
+    }
+    // A recruit: it waits, motionless and marked, until a squad member touches it.
+    if (Rigidbody* body = Rb()) {
+        body->SetIsKinematic(true);
+    }
+    if (Collider* body = bodyCollider.Get()) {
+        body->SetEnabled(false);
+    }
+    if (Collider* pick = pickabCollider.Get()) {
+        pick->SetEnabled(true);
+    }
+    if (MeshRenderer* renderer = meshRenderer.Get()) {
+        teamMemberMat = renderer->material();
+        if (pickableMat) {
+            renderer->SetMaterial(pickableMat);
+        }
+    }
+    SetEnabled(false);
+}
+
+void PlayerController::Start() {
+    // The gun sits below the fighter's object; while an object tree is being switched on, the engine
+    // wakes the root's components before it marks the children active, so the depth-first search for
+    // the gun only succeeds from Start on.
+    Init();
+}
+
+void PlayerController::ChangeToTeamObj(GameObject* pickableCollider) {
+    World& world = gameObject().world();
+    if (pickableCollider != nullptr) {
+        pickableCollider->SetActive(false);
+        world.Destroy(pickableCollider);
+        Show(onPickabFX.Get(), true);
+    } else {
+        if (MeshRenderer* renderer = meshRenderer.Get()) {
+            teamMemberMat = renderer->material();
+        }
+        if (Transform* pick = transform().Find("PickableCol");
+            pick != nullptr && pick->parent() == &transform()) {
+            // Switched off at once so that its trigger cannot fire before the removal at frame end.
+            pick->gameObject().SetActive(false);
+            world.Destroy(&pick->gameObject());
+        }
+    }
+    gameObject().SetTag("Player");
+    const int teamLayer = Engine::Get().project().LayerIndex("Team");
+    if (teamLayer >= 0) {
+        gameObject().SetLayer(teamLayer);
+    }
+    if (Collider* body = bodyCollider.Get()) {
+        body->SetEnabled(true);
+    }
+    if (Rigidbody* body = Rb()) {
+        body->SetIsKinematic(false);
+    }
+    Show(onBeingPickableFX.Get(), false);
+    if (onBeingPickableFX != nullptr) {
+        onBeingPickableFX->SetActive(false);
+    }
+    if (botDeathSubscription_ == 0) {
+        botDeathSubscription_ =
+            EnemyController::SubscribeOnBotDeath(*this, [this](GameObject& bot) { OnEnemyKilled(bot); });
+    }
+    if (MeshRenderer* renderer = meshRenderer.Get(); renderer != nullptr && teamMemberMat) {
+        renderer->SetMaterial(teamMemberMat);
+    }
+}
+
+void PlayerController::OnEnemyKilled(GameObject& enemy) {
+    if (currentDamageTarget.Get() == &enemy) {
+        currentDamageTarget.Reset();
+        currentTargetController_.Reset();
+    }
+}
+
+void PlayerController::HideHealthBar() {
+    if (Slider* bar = healthbar.Get()) {
+        bar->gameObject().SetActive(false);
+    }
+}
+
+void PlayerController::FixedUpdate() {
+    Transform* point = pointToFollow.Get();
+    if (point == nullptr) {
+        return;
+    }
+    const float dt = Time::fixedDeltaTime();
+    Rigidbody* body = Rb();
+    const Vec3 position = transform().position();
+    const Vec3 target = point->position();
+    const Vec3 h{target.x - position.x, 0.0f, target.z - position.z};
+    const float dist = glm::length(h);
+    const Vec3 dir = math::Normalized(h);
+    const float fraction = dist > 0.0f ? math::Clamp01(followSpeed / dist) : 1.0f;
+    const Vec3 next = position + (target - position) * fraction;
+    if (body != nullptr) {
+        body->SetVelocity(Vec3{0.0f});
+        body->MovePosition(next);
+    } else {
+        transform().SetPosition(next);
+    }
+
+    // Turning goes through the body too: a transform write would teleport the body at the physics step
+    // and drop the move above.
+    Quat rotation = transform().rotation();
+    TeamController* steering = GetTeamController();
+    const float fireRadius = TeamManager::instance() != nullptr ? TeamManager::instance()->fireRadius : 45.0f;
+    GameObject* enemy = currentDamageTarget.Get();
+    const bool engaged =
+        enemy != nullptr && glm::distance(position, enemy->transform().position()) <= fireRadius;
+    if (!engaged) {
+        float heading = 0.0f;
+        if (dist > maxDistanceFromPoint) {
+            heading = math::Angle(math::kForward, dir);
+            if (dir.x < 0.0f) {
+                heading = 360.0f - heading;
+            }
+        } else if (steering != nullptr) {
+            heading = steering->Angle();
+        }
+        const Quat wanted = math::Euler(math::EulerAngles(rotation).x, heading, 0.0f);
+        rotation = NlerpUnclamped(rotation, wanted, rotationSpeed * dt);
+    }
+    if (CharacterAnimationScript* animation = animationScript.Get()) {
+        animation->SetSpeed(steering != nullptr ? steering->moveCoef : 0.0f);
+    }
+    Attack(dt, rotation);
+    if (rotation != transform().rotation()) {
+        if (body != nullptr) {
+            body->MoveRotation(rotation);
+        } else {
+            transform().SetRotation(rotation);
+        }
+    }
+}
+
+void PlayerController::LetGoOfTarget() {
+    if (EnemyController* bot = currentTargetController_.Get();
+        bot != nullptr && currentDamageTarget != nullptr) {
+        bot->isUnderAttackCount -= 1;
+    }
+    currentDamageTarget.Reset();
+    currentTargetController_.Reset();
+}
+
+void PlayerController::Attack(float dt, Quat& rotation) {
+    TeamManager* roster = TeamManager::instance();
+    const float range = roster != nullptr ? roster->fireRadius : 45.0f;
+    GameObject* enemy = currentDamageTarget.Get();
+    const Vec3 position = transform().position();
+    const float d = enemy != nullptr ? glm::distance(position, enemy->transform().position()) : 0.0f;
+    if (enemy != nullptr && d <= range) {
+        const Vec3 enemyPosition = enemy->transform().position();
+        Quat look = math::LookRotation(enemyPosition - position, math::kUp);
+        look.x = 0.0f;
+        look.z = 0.0f;
+        const float length = glm::length(look);
+        const Quat aim = length > math::kEpsilon ? look / length : math::kIdentity;
+        const Quat turned = math::Slerp(rotation, aim, math::Clamp01(dt * aimSpeed));
+        rotation = turned;
+        const float off = math::SignedAngle(EulerForAngleTest(turned), EulerForAngleTest(aim), math::kUp);
+        if (off < 5.0f) {
+            if (BaseWeapon* gun = weapon.Get()) {
+                gun->Fire(enemyPosition);
+            }
+        }
+        if (CharacterAnimationScript* animation = animationScript.Get()) {
+            animation->SetAttackAnimation(true, false);
+        }
+    }
+    if (d > range || enemy == nullptr) {
+        LetGoOfTarget();
+    }
+    if (roster != nullptr && !roster->enemiesList.empty()) {
+        const TeamManager::EnemyEntry* candidate = nullptr;
+        const TeamManager::EnemyEntry* first = nullptr;
+        for (const TeamManager::EnemyEntry& entry : roster->enemiesList) {
+            EnemyController* bot = entry.first.Get();
+            if (bot == nullptr) {
+                continue; // removed since the last scan
+            }
+            if (first == nullptr) {
+                first = &entry;
+            }
+            if (bot->isUnderAttackCount == 0) {
+                candidate = &entry;
+                break;
+            }
+        }
+        if (candidate == nullptr) {
+            candidate = first;
+        }
+        if (candidate != nullptr && (currentDamageTarget == nullptr || d > candidate->second)) {
+            LetGoOfTarget();
+            EnemyController* bot = candidate->first.Get();
+            currentDamageTarget = &bot->gameObject();
+            currentTargetController_ = bot;
+            bot->isUnderAttackCount += 1;
+        }
+    }
+    if (currentDamageTarget == nullptr) {
+        if (CharacterAnimationScript* animation = animationScript.Get()) {
+            animation->SetAttackAnimation(false, false);
+        }
+    }
+}
+
+void PlayerController::OnDeath() {
+    if (TeamManager* roster = TeamManager::instance(); roster != nullptr && roster->HasMember(gameObject())) {
+        roster->RemoveMember(gameObject(), kDeadBodySeconds);
+    } else {
+        gameObject().world().Destroy(&gameObject(), kDeadBodySeconds);
+    }
+    if (BaseWeapon* gun = weapon.Get()) {
+        gun->SetEnabled(false);
+    }
+    if (Rigidbody* body = Rb()) {
+        body->SetIsKinematic(true);
+    }
+    SetEnabled(false);
+}
+
+std::pair<Transform*, float> PlayerController::GetClosestObject(const std::vector<Transform*>& objects,
+                                                                const GameObject* excludeMe,
+                                                                const Transform* sourcePoint) const {
+    const Vec3 source = (sourcePoint != nullptr ? *sourcePoint : transform()).position();
+    std::pair<Transform*, float> best{nullptr, std::numeric_limits<float>::infinity()};
+    for (Transform* t : objects) {
+        if (t == nullptr || &t->gameObject() == excludeMe) {
+            continue;
+        }
+        const float distance = glm::distance(source, t->position());
+        if (distance < best.second) {
+            best = {t, distance};
+        }
+    }
+    return best;
+}
+
+std::vector<std::pair<Ref<EnemyController>, float>>
+PlayerController::GetClosestObjects(const std::vector<Transform*>& objects, const GameObject* excludeMe,
+                                    const Transform* sourcePoint) const {
+    const Vec3 source = (sourcePoint != nullptr ? *sourcePoint : transform()).position();
+    std::vector<std::pair<Ref<EnemyController>, float>> result;
+    for (Transform* t : objects) {
+        if (t == nullptr || &t->gameObject() == excludeMe) {
+            continue;
+        }
+        if (auto* bot = t->gameObject().GetComponent<EnemyController>()) {
+            result.emplace_back(Ref<EnemyController>(bot), glm::distance(source, t->position()));
+        }
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    return result;
+}
+
+void PlayerController::OnDestroy() {
+    if (botDeathSubscription_ != 0) {
+        EnemyController::UnsubscribeOnBotDeath(botDeathSubscription_);
+        botDeathSubscription_ = 0;
+    }
+    if (deathSubscription_ != 0) {
+        on_Death.Unsubscribe(deathSubscription_);
+        deathSubscription_ = 0;
+    }
+}
+
+void PlayerController::Register(TypeBuilder<PlayerController>& type) {
+    type.Inherit<BaseCharacter>()
+        .Field("followSpeed", &PlayerController::followSpeed)
+        .Field("rotationSpeed", &PlayerController::rotationSpeed)
+        .Field("maxDistanceFromPoint", &PlayerController::maxDistanceFromPoint)
+        .Field("aimSpeed", &PlayerController::aimSpeed)
+        .Field("meshRenderer", &PlayerController::meshRenderer)
+        .Field("pickableMat", &PlayerController::pickableMat)
+        .Field("bodyCollider", &PlayerController::bodyCollider)
+        .Field("pickabCollider", &PlayerController::pickabCollider)
+        .Field("onPickabFX", &PlayerController::onPickabFX)
+        .Field("onBeingPickableFX", &PlayerController::onBeingPickableFX)
+        .Operation("HideHealthBar", &PlayerController::HideHealthBar);
+}
+
+} // namespace rs

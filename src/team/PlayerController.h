@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+#include "platform/render/MaterialRef.h"
+#include "team/BaseCharacter.h"
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace rs {
+
+class Collider;
+class EnemyController;
+class GameObject;
+class MeshRenderer;
+class TeamController;
+class Transform;
+
+// A fighter of the player's squad, or a recruit waiting in the level. A recruit (no follow point when
+// created) is kinematic, shows pickableMat, has its body collider off and its pick-up trigger on, and
+// this component disabled, so it neither moves nor fights. ChangeToTeamObj makes it a member for good:
+// tagged "Player", layer "Team", dynamic. A member (enabled by the roster) closes on its follow point
+// every physics step by at most followSpeed, turns to the squad's heading (or toward its point when
+// farther than maxDistanceFromPoint), picks a bot from the roster's enemiesList — preferring one whose
+// isUnderAttackCount is 0 — turns to it and fires its gun while it is within the roster's fireRadius.
+// Its death removes it from the roster; the dead body (with its death effect) stays 2 s.
+class PlayerController : public BaseCharacter {
+public:
+    // Seconds a dead member's object (hidden model, playing death effect) stays before removal.
+    static constexpr float kDeadBodySeconds = 2.0f;
+
+    float followSpeed = 0.0f; // world units per physics step
+    float rotationSpeed = 0.5f;
+    float maxDistanceFromPoint = 5.0f;
+    float aimSpeed = 20.0f;
+    Ref<MeshRenderer> meshRenderer;
+    MaterialRef pickableMat;
+    Ref<Collider> bodyCollider;
+    Ref<Collider> pickabCollider;
+    Ref<GameObject> onPickabFX;
+    Ref<GameObject> onBeingPickableFX;
+
+    TeamController* GetTeamController() const;
+    void SetTeamController(TeamController* controller);
+    Transform* PointToFollow() const { return pointToFollow.Get(); }
+    void SetPointToFollow(Transform* point) { pointToFollow = point; }
+    GameObject* CurrentDamageTarget() const { return currentDamageTarget.Get(); }
+    const MaterialRef& TeamMemberMat() const { return teamMemberMat; }
+
+    // Turns this object into a squad member. `pickableCollider` is the recruit's trigger object (it is
+    // destroyed and onPickabFX shown), or null for a member made from the grid (the direct child
+    // "PickableCol" is destroyed).
+    void ChangeToTeamObj(GameObject* pickableCollider);
+    // OnBotDeath listener: a dead current target is let go (its counter is left as it is).
+    void OnEnemyKilled(GameObject& enemy);
+    // Deactivates the health bar widget's object.
+    void HideHealthBar();
+
+    // Nearest transform (not on `excludeMe`) to `sourcePoint` (this member when null); the first of
+    // equally near ones; (null, infinity) for none.
+    std::pair<Transform*, float> GetClosestObject(const std::vector<Transform*>& objects,
+                                                  const GameObject* excludeMe = nullptr,
+                                                  const Transform* sourcePoint = nullptr) const;
+    // (bot controller, distance) of every transform not on `excludeMe` that carries an EnemyController,
+    // ascending; ties keep array order.
+    std::vector<std::pair<Ref<EnemyController>, float>>
+    GetClosestObjects(const std::vector<Transform*>& objects, const GameObject* excludeMe = nullptr,
+                      const Transform* sourcePoint = nullptr) const;
+
+    // Subscribes the death reaction and, for a recruit, applies the waiting look. Init (gun, bar,
+    // animation script) runs in Start, once the whole object tree is active.
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    static void Register(TypeBuilder<PlayerController>& type);
+
+private:
+    // Aims `rotation` (the member's rotation for this step) at the target and fires.
+    void Attack(float dt, Quat& rotation);
+    void OnDeath();
+    void LetGoOfTarget();
+
+    Ref<TeamController> teamController;
+    Ref<GameObject> currentDamageTarget;
+    Ref<EnemyController> currentTargetController_;
+    MaterialRef teamMemberMat;
+    Ref<Transform> pointToFollow;
+    SubscriptionId deathSubscription_ = 0;
+    SubscriptionId botDeathSubscription_ = 0;
+};
+
+} // namespace rs

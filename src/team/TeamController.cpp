@@ -1,0 +1,218 @@
+#include "team/TeamController.h"
+
+#include "platform/Callbacks.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "team/CameraFollow.h"
+#include "team/CharacterAnimationScript.h"
+#include "team/DeathCameraController.h"
+#include "team/JoystickUI.h"
+#include "team/PlayerController.h"
+#include "team/TeamManager.h"
+
+namespace rs {
+
+namespace {
+
+// The battle screen controller lives in another folder; it is reached by its registered name.
+GameObject* FindBattleScreen(World& world) {
+    for (GameObject* root : world.Roots()) {
+        if (root == nullptr || root->IsTemplate()) {
+            continue;
+        }
+        for (Component* c : root->GetComponentsInChildren<Component>(true)) {
+            if (c->Type() != nullptr && c->Type()->name == "UIManager") {
+                return &c->gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+float TeamController::RadiusInPixels(float radius, float referenceWidth, float referenceHeight, float aspect,
+                                     float screenWidth) {
+    if (referenceHeight <= 0.0f || referenceWidth <= 0.0f || aspect <= 0.0f) {
+        return radius;
+    }
+    return radius * ((referenceWidth / referenceHeight) / aspect * (screenWidth / referenceWidth));
+}
+
+float TeamController::HeadingOf(const Vec3& forward, const Vec3& moveDirection) {
+    const float unsignedAngle = math::Angle(forward, moveDirection);
+    return moveDirection.x < 0.0f ? 360.0f - unsignedAngle : unsignedAngle;
+}
+
+void TeamController::Awake() {
+    if (TeamController* live = instance_.Get(); live != nullptr && live != this) {
+        duplicate_ = true;
+        gameObject().world().Destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+    Camera* camera = Camera::main();
+    mainCamera = camera;
+    rb = GetComponent<Rigidbody>();
+    if (camera != nullptr) {
+        if (auto* follow = camera->GetComponent<CameraFollow>()) {
+            if (DeathCameraController* free = follow->deathCameraController.Get()) {
+                free->SetEnabled(false);
+            }
+        }
+    }
+    const float width = static_cast<float>(Screen::width());
+    const float height = static_cast<float>(Screen::height());
+    const float aspect = camera != nullptr ? camera->aspect() : (height > 0.0f ? width / height : 1.0f);
+    controlRadiusInPixels_ =
+        RadiusInPixels(controlRadius, referenceWidthResolution, referenceHeightResolution, aspect, width);
+    if (camera != nullptr) {
+        const Vec3 f = camera->forward();
+        worldFowardDirection = Vec3{f.x, 0.0f, f.z};
+    }
+}
+
+void TeamController::Start() {
+    if (duplicate_) {
+        return;
+    }
+    if (Camera* camera = mainCamera.Get()) {
+        if (auto* free = camera->GetComponent<DeathCameraController>()) {
+            free->refRadiusInPixels = controlRadius;
+            free->controlRadiusInPixels = controlRadiusInPixels_;
+        }
+    }
+    if (joystick == nullptr) {
+        joystick = JoystickUI::OfBattleScreen(gameObject().world());
+    }
+    if (JoystickUI* stick = joystick.Get()) {
+        stick->SetUpJoystick(controlRadius);
+    } else {
+        Log::Error(gameObject().Path() + ": TeamController found no joystick (battle screen \"Joystick\")");
+    }
+    if (TeamManager* team = TeamManager::instance()) {
+        roster_ = team;
+        teamDeathSubscription_ = team->OnAllMembersDied.Subscribe(*this, [this] { OnTeamDeath(); });
+    }
+}
+
+void TeamController::ShowJoystick(bool show) {
+    if (JoystickUI* stick = joystick.Get()) {
+        stick->gameObject().SetActive(show);
+    }
+}
+
+void TeamController::Update() {
+    if (gameOver_ || Input::touchCount() == 0) {
+        return;
+    }
+    const Touch touch = Input::GetTouch(0);
+    const Vec2 p = touch.position;
+    switch (touch.phase) {
+    case TouchPhase::Began: {
+        circleCenter = Vec3{p.x, p.y, 0.0f};
+        if (!touchWas) {
+            if (GameObject* screen = FindBattleScreen(gameObject().world())) {
+                InvokeOperation(*screen, "UIManager", "HideInfinityTutor", {});
+            }
+            touchWas = true;
+        }
+        ShowJoystick(true);
+        if (JoystickUI* stick = joystick.Get()) {
+            stick->UpdatePositions(Vec2{circleCenter}, circleCenter);
+        }
+        break;
+    }
+    case TouchPhase::Ended:
+        fingerDirection = Vec3{0.0f};
+        moveCoef = 0.0f;
+        ShowJoystick(false);
+        break;
+    case TouchPhase::Moved: {
+        const Vec3 d{p.x - circleCenter.x, p.y - circleCenter.y, 0.0f - circleCenter.z};
+        const float distance = glm::length(d);
+        fingerDirection = math::Normalized(d);
+        moveDirection_ = Vec3{fingerDirection.x, 0.0f, fingerDirection.y};
+        moveCoef = controlRadiusInPixels_ > 0.0f ? math::Clamp01(distance / controlRadiusInPixels_) : 1.0f;
+        if (JoystickUI* stick = joystick.Get()) {
+            stick->UpdatePositions(Vec2{circleCenter},
+                                   circleCenter + fingerDirection * moveCoef * controlRadiusInPixels_);
+        }
+        break;
+    }
+    case TouchPhase::Stationary:
+    case TouchPhase::Canceled:
+        break;
+    }
+}
+
+void TeamController::FixedUpdate() {
+    angle_ = HeadingOf(worldFowardDirection, moveDirection_);
+    const Vec3 step = moveDirection_ * moveCoef * maxSpeed * Time::fixedDeltaTime();
+    if (Rigidbody* body = rb.Get()) {
+        body->SetVelocity(Vec3{0.0f});
+        body->SetAngularVelocity(Vec3{0.0f});
+        body->MovePosition(body->position() + step);
+    } else {
+        transform().SetPosition(transform().position() + step);
+    }
+}
+
+void TeamController::SetGameOver(bool value) {
+    if (value) {
+        gameObject().SetTag("Untagged");
+        ShowJoystick(false);
+        moveCoef = 0.0f;
+    } else {
+        gameObject().SetTag("Player");
+    }
+    gameOver_ = value;
+}
+
+void TeamController::OnTeamDeath() {
+    SetGameOver(true);
+}
+
+void TeamController::OnWin() {
+    SetGameOver(true);
+    TeamManager* team = TeamManager::instance();
+    if (team == nullptr) {
+        return;
+    }
+    for (const Ref<Transform>& member : team->TeamMemberTransforms()) {
+        Transform* t = member.Get();
+        auto* controller = t != nullptr ? t->gameObject().GetComponent<PlayerController>() : nullptr;
+        if (controller == nullptr) {
+            continue;
+        }
+        if (CharacterAnimationScript* animation = controller->animationScript.Get()) {
+            animation->Dance();
+        }
+        controller->HideHealthBar();
+    }
+}
+
+void TeamController::OnDestroy() {
+    if (TeamManager* team = roster_.Get(); team != nullptr && teamDeathSubscription_ != 0) {
+        team->OnAllMembersDied.Unsubscribe(teamDeathSubscription_);
+    }
+    teamDeathSubscription_ = 0;
+}
+
+void TeamController::Register(TypeBuilder<TeamController>& type) {
+    type.Field("maxSpeed", &TeamController::maxSpeed)
+        .Field("referenceWidthResolution", &TeamController::referenceWidthResolution)
+        .Field("referenceHeightResolution", &TeamController::referenceHeightResolution)
+        .Field("controlRadius", &TeamController::controlRadius)
+        .Field("joystick", &TeamController::joystick)
+        .Operation("SetGameOver", &TeamController::SetGameOver)
+        .Operation("OnTeamDeath", &TeamController::OnTeamDeath)
+        .Operation("OnWin", &TeamController::OnWin);
+}
+
+} // namespace rs

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+class Camera;
+class JoystickUI;
+class Rigidbody;
+class TeamManager;
+
+// Steers the squad object ("PlayerTeam") with a floating joystick read from the first touch: the
+// touch-down point becomes the centre, the drag gives fingerDirection and a deflection moveCoef in
+// 0 … 1 (drag ÷ controlRadiusInPixels). Screen up is world +z and screen right world +x. Every
+// physics step the squad's rigid body moves by moveDirection × moveCoef × maxSpeed × step, and the
+// heading `Angle` (degrees 0 … 360 from the camera's ground forward) is refreshed for the members.
+// Ends steering when the game is over (the roster's OnAllMembersDied, or OnWin).
+class TeamController : public Component {
+public:
+    float maxSpeed = 15.0f;
+    Vec3 circleCenter{0.0f};
+    Vec3 fingerDirection{0.0f};
+    Vec3 worldFowardDirection{0.0f, 0.0f, 1.0f};
+    float controlRadius = 20.0f; // reference-screen (720 × 1280) pixels
+    float moveCoef = 0.0f;
+    bool touchWas = false;
+    // The on-screen joystick; when not set in data, the battle screen controller's
+    // (JoystickUI::OfBattleScreen) is taken when the component first becomes active.
+    Ref<JoystickUI> joystick;
+
+    static TeamController* instance() { return instance_.Get(); }
+
+    bool GameOver() const { return gameOver_; }
+    // true: tags the squad object "Untagged", hides the joystick, moveCoef = 0; false: tags it
+    // "Player". The joystick comes back with the next touch either way.
+    void SetGameOver(bool value);
+    Vec3 MoveDirection() const { return moveDirection_; }
+    void SetMoveDirection(const Vec3& direction) { moveDirection_ = direction; }
+    float Angle() const { return angle_; }
+    float controlRadiusInPixels() const { return controlRadiusInPixels_; }
+
+    // Listener of the roster's OnAllMembersDied: game over.
+    void OnTeamDeath();
+    // The finish area was reached: game over; every member dances and hides its health bar.
+    void OnWin();
+
+    // Joystick radius in screen pixels for a camera aspect and screen size.
+    static float RadiusInPixels(float controlRadius, float referenceWidth, float referenceHeight,
+                                float aspect, float screenWidth);
+    // Heading in degrees 0 … 360 of `moveDirection` measured from `forward` (clockwise seen from
+    // above); 0 for a zero direction.
+    static float HeadingOf(const Vec3& forward, const Vec3& moveDirection);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    static void Register(TypeBuilder<TeamController>& type);
+
+private:
+    void ShowJoystick(bool show);
+
+    static inline Ref<TeamController> instance_;
+    Ref<Camera> mainCamera;
+    bool gameOver_ = false;
+    float referenceWidthResolution = 720.0f;
+    float referenceHeightResolution = 1280.0f;
+    Vec3 moveDirection_{0.0f};
+    float controlRadiusInPixels_ = 0.0f;
+    Ref<Rigidbody> rb;
+    float angle_ = 0.0f;
+    Ref<TeamManager> roster_;
+    SubscriptionId teamDeathSubscription_ = 0;
+    bool duplicate_ = false;
+};
+
+} // namespace rs

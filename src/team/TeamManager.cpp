@@ -1,0 +1,280 @@
+#include "team/TeamManager.h"
+
+#include "battle/EnemyController.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "progress/SaveSystem.h"
+#include "team/PlayerController.h"
+#include "team/TeamController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rs {
+
+void TeamManager::LayoutFormation(std::vector<Vec3>& positions, float colliderRadius, float waveOffset) {
+    const int count = static_cast<int>(positions.size());
+    if (count == 0) {
+        return;
+    }
+    positions[0] = Vec3{0.0f};
+    int remaining = count - 1;
+    int ring = 1;
+    while (remaining > 0) {
+        const float radius = waveOffset * static_cast<float>(ring);
+        const float capacityF = radius * 6.2831855f / (2.0f * colliderRadius);
+        // A zero or negative spacing gives no finite capacity: treat it as an empty ring.
+        const int capacity = std::isfinite(capacityF) && capacityF > 0.0f ? static_cast<int>(capacityF) : 0;
+        const int n = std::min(remaining, capacity);
+        if (n == 0) {
+            return;
+        }
+        const int first = count - remaining;
+        const float step = 360.0f / static_cast<float>(n);
+        for (int i = 1; i <= n; ++i) {
+            const float a = step * static_cast<float>(i) * 0.017453292f;
+            positions[static_cast<size_t>(first + i - 1)] =
+                Vec3{radius * std::sin(a), 0.0f, radius * std::cos(a)};
+        }
+        remaining -= capacity;
+        ++ring;
+    }
+}
+
+Transform* TeamManager::PointOf(const GameObject& member) const {
+    auto it = memberPoints.find(member.GetInstanceID());
+    return it != memberPoints.end() ? it->second.Get() : nullptr;
+}
+
+void TeamManager::Awake() {
+    if (TeamManager* live = instance_.Get(); live != nullptr && live != this) {
+        gameObject().world().Destroy(&gameObject());
+        return;
+    }
+    instance_ = this;
+    teamParentObj = &transform();
+    if (!FillFromGrid()) {
+        return;
+    }
+    if (teamMemberTransforms.empty()) {
+        Log::Error("There is no teammates in the team!");
+    }
+    botDeathSubscription_ =
+        EnemyController::SubscribeOnBotDeath(*this, [this](GameObject& bot) { OnBotDied(bot); });
+    sceneUnloadSubscription_ = SceneManager::sceneUnloaded().Subscribe(*this, [this](int) { Unsubscribe(); });
+}
+
+bool TeamManager::FillFromGrid() {
+    SaveSystem* save = SaveSystem::instance();
+    if (save == nullptr) {
+        Log::Error(gameObject().Path() +
+                   ": TeamManager needs the save record (no SaveSystem) to build the squad");
+        return false;
+    }
+    const auto grid = save->Data().gridObjs; // a copy: building members must not see grid edits
+    for (size_t cell = 0; cell < grid.size(); ++cell) {
+        const int level = grid[cell];
+        if (level <= 0) {
+            continue;
+        }
+        if (CreateMember(static_cast<size_t>(level - 1)) == nullptr) {
+            Log::Error(gameObject().Path() + ": TeamManager.levelPrefabs has no template for level " +
+                       std::to_string(level) + " (grid cell " + std::to_string(cell) +
+                       "); the squad fill stops");
+            return false;
+        }
+    }
+    return true;
+}
+
+GameObject* TeamManager::CreateMember(size_t index) {
+    GameObject* prefab = index < levelPrefabs.size() ? levelPrefabs[index].Get() : nullptr;
+    if (prefab == nullptr) {
+        return nullptr;
+    }
+    Transform* parent = teamParentObj.Get();
+    const Vec3 position = parent != nullptr ? parent->position() : Vec3{0.0f};
+    const Quat rotation = parent != nullptr ? parent->rotation() : math::kIdentity;
+    const bool wasActive = prefab->activeSelf();
+    prefab->SetActive(false);
+    GameObject* copy = gameObject().world().Instantiate(*prefab, position, rotation, nullptr);
+    if (copy == nullptr) {
+        prefab->SetActive(wasActive);
+        return nullptr;
+    }
+    if (auto* member = copy->GetComponent<PlayerController>()) {
+        member->ChangeToTeamObj(nullptr);
+        AddMember(*copy);
+    } else {
+        Log::Error(prefab->name + ": member template has no PlayerController");
+    }
+    copy->SetActive(true);
+    prefab->SetActive(wasActive);
+    return copy;
+}
+
+void TeamManager::AddMember(GameObject& member) {
+    if (HasMember(member)) {
+        return;
+    }
+    auto* controller = member.GetComponent<PlayerController>();
+    if (controller == nullptr) {
+        Log::Error(member.Path() + ": cannot join the squad without a PlayerController");
+        return;
+    }
+    Transform* parent = teamParentObj.Get() != nullptr ? teamParentObj.Get() : &transform();
+    GameObject& point = gameObject().world().CreateObject("followPoint", parent);
+    point.transform().SetLocalPosition(Vec3{0.0f});
+    controller->SetPointToFollow(&point.transform());
+    controller->SetTeamController(TeamController::instance());
+    controller->SetEnabled(true);
+    points.emplace_back(&point.transform());
+    teamMemberTransforms.emplace_back(&member.transform());
+    memberPoints.emplace(member.GetInstanceID(), &point.transform());
+    LayoutPoints();
+}
+
+void TeamManager::RemoveMember(GameObject& member, float destroyDelay) {
+    auto it = memberPoints.find(member.GetInstanceID());
+    if (it == memberPoints.end()) {
+        Log::Error(member.Path() + ": RemoveMember of an object that is not in the squad");
+        return;
+    }
+    Transform* point = it->second.Get();
+    World& world = gameObject().world();
+    world.Destroy(&member, destroyDelay);
+    if (point != nullptr) {
+        world.Destroy(&point->gameObject());
+    }
+    const size_t index = static_cast<size_t>(
+        std::find_if(teamMemberTransforms.begin(), teamMemberTransforms.end(),
+                     [&](const Ref<Transform>& t) { return t.Get() == &member.transform(); }) -
+        teamMemberTransforms.begin());
+    if (index < teamMemberTransforms.size()) {
+        teamMemberTransforms.erase(teamMemberTransforms.begin() + static_cast<std::ptrdiff_t>(index));
+        points.erase(points.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    memberPoints.erase(it);
+    if (teamMemberTransforms.empty()) {
+        OnAllMembersDiedCalls.Invoke();
+        OnAllMembersDied.Invoke();
+    }
+    LayoutPoints();
+}
+
+void TeamManager::ReviveDefaultTeam() {
+    FillFromGrid();
+    if (SaveSystem* save = SaveSystem::instance()) {
+        save->reviveClickCount += 1;
+    }
+}
+
+void TeamManager::LayoutPoints() {
+    const size_t count = points.size();
+    if (count == 0) {
+        return;
+    }
+    layoutScratch_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Transform* p = points[i].Get();
+        layoutScratch_[i] = p != nullptr ? p->localPosition() : Vec3{0.0f};
+    }
+    LayoutFormation(layoutScratch_, prefabColliderRadius, offsetBetweenWaves);
+    for (size_t i = 0; i < count; ++i) {
+        if (Transform* p = points[i].Get()) {
+            p->SetLocalPosition(layoutScratch_[i]);
+        }
+    }
+}
+
+std::vector<TeamManager::EnemyEntry> TeamManager::GetClosestObjects(const std::vector<Transform*>& objects,
+                                                                    const Transform* sourcePoint) const {
+    const Vec3 source = (sourcePoint != nullptr ? *sourcePoint : transform()).position();
+    std::vector<EnemyEntry> result;
+    result.reserve(objects.size());
+    for (Transform* t : objects) {
+        if (t == nullptr) {
+            continue;
+        }
+        // A "Bot" collider without a bot controller cannot be a target: it is left out.
+        if (auto* bot = t->gameObject().GetComponent<EnemyController>()) {
+            result.emplace_back(Ref<EnemyController>(bot), glm::distance(source, t->position()));
+        }
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const EnemyEntry& a, const EnemyEntry& b) { return a.second < b.second; });
+    return result;
+}
+
+void TeamManager::ScanForBots() {
+    std::vector<Transform*> bots;
+    for (Collider* c : Physics::OverlapSphere(transform().position(), fireRadius)) {
+        if (c != nullptr && c->gameObject().CompareTag("Bot")) {
+            bots.push_back(&c->transform());
+        }
+    }
+    enemiesList = GetClosestObjects(bots, &transform());
+}
+
+void TeamManager::Update() {
+    const bool removePressed = Input::GetKeyDown(KeyCode::K);
+    if (removePressed) {
+        if (!teamMemberTransforms.empty()) {
+            if (Transform* first = teamMemberTransforms.front().Get()) {
+                RemoveMember(first->gameObject());
+            }
+        }
+    } else if (Input::GetKeyDown(KeyCode::S)) {
+        if (CreateMember(0) == nullptr) {
+            Log::Error(gameObject().Path() + ": TeamManager.levelPrefabs has no level-1 template to add");
+        }
+    }
+    if (enemyCheckTimer >= enemyCheckTimerInterval) {
+        ScanForBots();
+        enemyCheckTimer = 0.0f;
+    }
+    enemyCheckTimer += Time::deltaTime();
+}
+
+void TeamManager::OnBotDied(GameObject& bot) {
+    auto it = std::find_if(enemiesList.begin(), enemiesList.end(), [&](const EnemyEntry& e) {
+        EnemyController* c = e.first.Get();
+        return c != nullptr && &c->gameObject() == &bot;
+    });
+    if (it != enemiesList.end()) {
+        enemiesList.erase(it);
+    }
+}
+
+void TeamManager::Unsubscribe() {
+    if (botDeathSubscription_ != 0) {
+        EnemyController::UnsubscribeOnBotDeath(botDeathSubscription_);
+        botDeathSubscription_ = 0;
+    }
+}
+
+void TeamManager::OnDestroy() {
+    Unsubscribe();
+    if (sceneUnloadSubscription_ != 0) {
+        SceneManager::sceneUnloaded().Unsubscribe(sceneUnloadSubscription_);
+        sceneUnloadSubscription_ = 0;
+    }
+}
+
+void TeamManager::Register(TypeBuilder<TeamManager>& type) {
+    type.Field("OnAllMembersDied", &TeamManager::OnAllMembersDiedCalls)
+        .Field("fireRadius", &TeamManager::fireRadius)
+        .Field("prefabColliderRadius", &TeamManager::prefabColliderRadius)
+        .Field("offsetBetweenWaves", &TeamManager::offsetBetweenWaves)
+        .Field("levelPrefabs", &TeamManager::levelPrefabs)
+        .Field("enemyCheckTimerInterval", &TeamManager::enemyCheckTimerInterval)
+        .Operation("ReviveDefaultTeam", &TeamManager::ReviveDefaultTeam);
+}
+
+} // namespace rs

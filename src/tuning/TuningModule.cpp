@@ -1,0 +1,24 @@
+#include "tuning/TuningModule.h"
+
+#include "platform/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "team/CameraFollow.h"
+#include "team/JoystickUI.h"
+#include "tuning/PlayerControllerOld.h"
+#include "tuning/TunningManager.h"
+#include "weapons/BaseWeapon.h"
+#include "weapons/launcher/WeaponManager.h"
+
+namespace rs {
+
+void RegisterTuningTypes() {
+    TypeRegistry& registry = TypeRegistry::Instance();
+    registry.Register<TunningManager>("TunningManager");
+    registry.Register<PlayerControllerOld>("PlayerControllerOld");
+}
+
+} // namespace rs

@@ -1,0 +1,141 @@
+#include "weapons/BaseAmmo.h"
+
+#include "battle/EnemyController.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "team/BaseCharacter.h"
+#include "team/CameraShake.h"
+
+namespace rs {
+
+namespace {
+
+float EffectDuration(const GameObject& effect) {
+    const ParticleSystem* particles = effect.GetComponent<ParticleSystem>();
+    return particles ? particles->duration : 0.0f;
+}
+
+} // namespace
+
+void BaseAmmo::ShakeMainCamera(float seconds) {
+    if (Camera* camera = Camera::main()) {
+        if (CameraShake* shake = camera->GetComponentInParent<CameraShake>()) {
+            shake->shakeDuration = seconds;
+        }
+    }
+}
+
+void BaseAmmo::Awake() {
+    transform().SetParent(nullptr, true);
+    if (GameObject* effect = explosionPrefab.Get()) {
+        destroyDelayVFX = EffectDuration(*effect);
+    }
+    if (AudioSource* source = audioSource.Get()) {
+        source->SetClip(launchClip);
+        source->Play();
+    }
+}
+
+bool BaseAmmo::Fly() {
+    const float dt = Time::fixedDeltaTime();
+    transform().SetPosition(transform().position() + transform().forward() * (speed * dt));
+    timer += dt;
+    if (timer > itselfDestroyTime) {
+        removed_ = true;
+        gameObject().world().Destroy(&gameObject());
+        return true;
+    }
+    return false;
+}
+
+void BaseAmmo::FixedUpdate() {
+    if (exploded || removed_) {
+        return;
+    }
+    Fly();
+}
+
+bool BaseAmmo::IsFriendly(const GameObject& other) const {
+    if (other.tag() == gameObject().tag()) {
+        return true;
+    }
+    const BaseCharacter* owner = Owner();
+    return owner && other.tag() == owner->gameObject().tag();
+}
+
+void BaseAmmo::Push(Rigidbody& body, const Vec3& centre) const {
+    body.AddExplosionForce(explosionForce, centre, explosionRadius);
+}
+
+void BaseAmmo::OnTriggerEnter(Collider& other) {
+    GameObject& hit = other.gameObject();
+    if (exploded || removed_ || IsFriendly(hit)) {
+        return;
+    }
+    const bool isPlayer = hit.CompareTag("Player");
+    const bool isBotTag = hit.CompareTag("Bot");
+    BaseCharacter* fighter = (isPlayer || isBotTag) ? hit.GetComponentInParent<BaseCharacter>() : nullptr;
+    if (!fighter) {
+        if (isPlayer || isBotTag) {
+            Log::Error("Projectile \"" + gameObject().name + "\" hit \"" + hit.Path() + "\", tagged \"" +
+                       hit.tag() + "\" but without a fighter component");
+        }
+        removed_ = true;
+        gameObject().world().Destroy(&gameObject());
+        return;
+    }
+    if (isPlayer) {
+        ShakeMainCamera(0.2f);
+    }
+    if (isBotTag) {
+        if (EnemyController* bot = hit.GetComponent<EnemyController>()) {
+            bot->Atack();
+        }
+    }
+    const Vec3 position = transform().position();
+    if (!fighter->ignoreForBurst) {
+        if (Rigidbody* body = other.attachedRigidbody()) {
+            Push(*body, position);
+        } else {
+            Log::Error("Projectile \"" + gameObject().name + "\" hit \"" + hit.Path() +
+                       "\" without a rigid body");
+        }
+    }
+    const bool victimIsBot = fighter->isBot();
+    fighter->Damage(damage);
+    exploded = true;
+    gameObject().world().Destroy(&gameObject(), destroyDelayVFX);
+    if (victimIsBot) {
+        if (GameObject* effect = jelyDamage.Get()) {
+            GameObject* copy =
+                gameObject().world().Instantiate(*effect, position, glm::inverse(transform().rotation()));
+            if (copy) {
+                gameObject().world().Destroy(copy, EffectDuration(*copy));
+            }
+        }
+    }
+}
+
+void BaseAmmo::Register(TypeBuilder<BaseAmmo>& type) {
+    type.Field("launchClip", &BaseAmmo::launchClip)
+        .Field("explosionClip", &BaseAmmo::explosionClip)
+        .Field("audioSource", &BaseAmmo::audioSource)
+        .Field("explosionPrefab", &BaseAmmo::explosionPrefab)
+        .Field("jelyDamage", &BaseAmmo::jelyDamage)
+        .Field("itselfDestroyTime", &BaseAmmo::itselfDestroyTime)
+        .Field("speed", &BaseAmmo::speed)
+        .Field("damage", &BaseAmmo::damage)
+        .Field("explosionForce", &BaseAmmo::explosionForce)
+        .Field("explosionRadius", &BaseAmmo::explosionRadius);
+}
+
+} // namespace rs

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
+#include "team/BaseCharacter.h"
+
+namespace rs {
+
+class AudioSource;
+class Collider;
+class GameObject;
+class Rigidbody;
+
+// A plain projectile (the behaviour of Bullet and Plasma). When it first becomes active it moves to
+// the scene root; every physics step it flies along its forward axis at `speed` and is removed at once
+// when its lifetime runs out. On a trigger contact with a "Player" or "Bot" fighter (not of its own
+// tag nor of its owner's tag) it pushes the fighter (unless ignoreForBurst), damages it once, stops
+// and is removed after destroyDelayVFX; any other contact removes it at once without effect.
+class BaseAmmo : public Component {
+public:
+    AudioClipRef launchClip;
+    AudioClipRef explosionClip;
+    Ref<AudioSource> audioSource;
+    // An object with a ParticleSystem: the plain projectile reads its duration; for a Missle it is the
+    // child shown when the rocket explodes.
+    Ref<GameObject> explosionPrefab;
+    // Template of the particle effect shown where a bot is hit.
+    Ref<GameObject> jelyDamage;
+    float itselfDestroyTime = 1.0f;
+    float speed = 0.0f;
+    int damage = 0;
+    float explosionForce = 20.0f;
+    float explosionRadius = 5.0f;
+
+protected:
+    float timer = 0.0f;
+    float destroyDelayVFX = 0.0f;
+    bool exploded = false;
+
+public:
+    // The fighter that fired the projectile; set before activation; absent for tower projectiles.
+    BaseCharacter* Owner() const { return owner_.Get(); }
+    void SetOwner(BaseCharacter* owner) { owner_ = owner; }
+    bool IsExploded() const { return exploded; }
+    float Timer() const { return timer; }
+
+    // The explosion push on one body: an impulse of `explosionForce` away from `centre`, falling
+    // linearly to 0 at explosionRadius (measured to the closest point of the body's bounds).
+    void Push(Rigidbody& body, const Vec3& centre) const;
+
+    // Starts a shake of that many seconds on the CameraShake of the main camera (on its object or an
+    // ancestor); nothing without a main camera or shake component.
+    static void ShakeMainCamera(float seconds);
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+
+    static void Register(TypeBuilder<BaseAmmo>& type);
+
+protected:
+    // Moves forward by speed × step time and advances the lifetime; true when it timed out (and the
+    // object is being removed).
+    bool Fly();
+    // Tags of C that this projectile ignores: its own tag and, with an owner present, the owner's.
+    bool IsFriendly(const GameObject& other) const;
+
+    // Set once the projectile asked for its own removal (timed out or touched a non-fighter): later
+    // physics steps and contacts of the same frame are ignored.
+    bool removed_ = false;
+
+private:
+    Ref<BaseCharacter> owner_;
+};
+
+} // namespace rs

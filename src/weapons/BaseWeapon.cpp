@@ -1,0 +1,114 @@
+#include "weapons/BaseWeapon.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "team/BaseCharacter.h"
+#include "weapons/BaseAmmo.h"
+
+namespace rs {
+
+void BaseWeapon::Fire(const Vec3& target) {
+    if (cooldownTimer >= cooldown) {
+        Shoot(target);
+        cooldownTimer = 0.0f;
+    }
+}
+
+void BaseWeapon::CooldownStep() {
+    if (cooldownTimer < cooldown) {
+        cooldownTimer += Time::deltaTime();
+    }
+}
+
+void BaseWeapon::AutoAim() {
+    const Vec3 origin = transform().position();
+    const Vec3 forward = transform().forward();
+    const std::string& ownTag = gameObject().tag();
+    std::vector<Collider*> kept;
+    for (Collider* c : Physics::OverlapSphere(origin, autoAimDistance, aimMask.value)) {
+        const GameObject& obj = c->gameObject();
+        if (!obj.CompareTag("Bot") && !obj.CompareTag("Mark")) {
+            continue;
+        }
+        if (!(math::Angle(obj.transform().position() - origin, forward) < autoAimAngle)) {
+            continue;
+        }
+        if (obj.tag() == ownTag) {
+            continue;
+        }
+        kept.push_back(c);
+    }
+    if (GameObject* picked = FindClosestObj(kept)) {
+        const Vec3 p = picked->transform().position();
+        transform().LookAt(Vec3{p.x, origin.y, p.z});
+    }
+}
+
+void BaseWeapon::Shoot(const Vec3& target) {
+    GameObject* prefab = ammoPrefab.Get();
+    Transform* pivot = ammoSpawnPivot.Get();
+    BaseCharacter* carrier = baseCharacter.Get();
+    if (!prefab || !pivot || !carrier || !prefab->GetComponent<BaseAmmo>()) {
+        Log::Error("Weapon \"" + gameObject().Path() + "\": " +
+                   (!prefab    ? "no ammoPrefab"
+                    : !pivot   ? "no ammoSpawnPivot"
+                    : !carrier ? "no baseCharacter (the fighter's Init has not run)"
+                               : "ammoPrefab \"" + prefab->name + "\" has no projectile component") +
+                   "; nothing fired");
+        return;
+    }
+    if (!gameObject().CompareTag("Bot")) {
+        AutoAim();
+    }
+    // The copy is made while the template is switched off so that its creation step runs only on
+    // activation, after its owner is set.
+    const bool wasActive = prefab->activeSelf();
+    prefab->SetActive(false);
+    GameObject* copy =
+        gameObject().world().Instantiate(*prefab, pivot->position(), carrier->transform().rotation());
+    if (copy) {
+        copy->transform().LookAt(target);
+        copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
+        copy->SetActive(true);
+    }
+    prefab->SetActive(wasActive || prefab->IsTemplate());
+}
+
+GameObject* BaseWeapon::FindClosestObj(const std::vector<Collider*>& objs) const {
+    if (objs.empty()) {
+        return nullptr;
+    }
+    const Vec3 origin = transform().position();
+    Collider* best = objs.front();
+    float bestDistance = glm::distance(best->transform().position(), origin);
+    for (Collider* c : objs) {
+        const Vec3 offset = c->transform().position() - origin;
+        if (glm::dot(offset, offset) < 1e-10f) {
+            continue;
+        }
+        const float d = glm::length(offset);
+        if (d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return &best->gameObject();
+}
+
+void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {
+    type.Field("ammoPrefab", &BaseWeapon::ammoPrefab)
+        .Field("ammoSpawnPivot", &BaseWeapon::ammoSpawnPivot)
+        .Field("ammoSpeed", &BaseWeapon::ammoSpeed)
+        .Field("cooldown", &BaseWeapon::cooldown)
+        .Field("maxRocketShootRecoilForce", &BaseWeapon::maxRocketShootRecoilForce)
+        .Field("autoAimDistance", &BaseWeapon::autoAimDistance)
+        .Field("autoAimAngle", &BaseWeapon::autoAimAngle)
+        .Field("aimMask", &BaseWeapon::aimMask);
+}
+
+} // namespace rs

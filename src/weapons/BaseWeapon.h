@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/LayerMask.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+#include <vector>
+
+namespace rs {
+
+class BaseCharacter;
+class Collider;
+class GameObject;
+class Transform;
+
+// A fighter's weapon. Fire(target) shoots one projectile (a copy of ammoPrefab) from the muzzle at
+// `target` when the cooldown has run out; a weapon not tagged "Bot" first turns about the vertical
+// axis towards the nearest "Bot" or "Mark" collider inside its auto-aim cone. The concrete kinds
+// (GunSmall, Riffle, Bazooka, Blaster, Knife) run the cooldown step every frame; the base has none.
+class BaseWeapon : public Component {
+public:
+    Ref<GameObject> ammoPrefab;
+
+protected:
+    Ref<Transform> ammoSpawnPivot;
+
+public:
+    // Shown and written by the tuning panel; a projectile flies at its own speed.
+    float ammoSpeed = 0.0f;
+    float cooldown = 0.0f;
+
+private:
+    float maxRocketShootRecoilForce = 100.0f;
+
+public:
+    float autoAimDistance = 60.0f;
+    float autoAimAngle = 30.0f;
+    LayerMask aimMask;
+    // Seconds since the last shot, grown by the cooldown step until it reaches cooldown.
+    float cooldownTimer = 0.0f;
+    // Set by the fighter's Init; the weapon never sets it.
+    Ref<BaseCharacter> baseCharacter;
+
+    // Shoots when cooldownTimer >= cooldown and then resets the timer; otherwise does nothing (the
+    // request is not queued). Needs ammoPrefab (with a projectile component), ammoSpawnPivot and
+    // baseCharacter: without them it logs a configuration error and fires nothing.
+    virtual void Fire(const Vec3& target);
+
+    Transform* AmmoSpawnPivot() const { return ammoSpawnPivot.Get(); }
+    void SetAmmoSpawnPivot(Transform* pivot) { ammoSpawnPivot = pivot; }
+    float MaxRocketShootRecoilForce() const { return maxRocketShootRecoilForce; }
+
+    static void Register(TypeBuilder<BaseWeapon>& type);
+
+protected:
+    // The object of the collider nearest to the weapon's position; colliders at the weapon's own
+    // position are never chosen unless first; ties keep the earlier one; null for an empty list.
+    GameObject* FindClosestObj(const std::vector<Collider*>& objs) const;
+    // if cooldownTimer < cooldown: cooldownTimer += frame time.
+    void CooldownStep();
+
+private:
+    void Shoot(const Vec3& target);
+    void AutoAim();
+};
+
+} // namespace rs

@@ -1,0 +1,11 @@
+#include "weapons/Knife.h"
+
+namespace rs {
+
+void Knife::Fire(const Vec3& /*target*/) {}
+
+void Knife::Register(TypeBuilder<Knife>& type) {
+    type.Inherit<BaseWeapon>().Field("damage", &Knife::damage);
+}
+
+} // namespace rs

@@ -1,0 +1,153 @@
+#include "weapons/Missle.h"
+
+#include "battle/EnemyController.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "team/BaseCharacter.h"
+
+#include <cmath>
+
+namespace rs {
+
+int Missle::AreaDamage(float radius, float distance, int damage) {
+    const float amount = std::trunc((radius - distance) * static_cast<float>(damage) / radius);
+    // A zero radius gives NaN or an infinity: the clamp keeps the cast defined.
+    if (!(amount > 0.0f)) {
+        return 0;
+    }
+    return amount >= static_cast<float>(damage) ? damage : static_cast<int>(amount);
+}
+
+void Missle::Awake() {
+    transform().SetParent(nullptr, true);
+    GameObject* effect = explosionPrefab.Get();
+    AudioSource* source = audioSource.Get();
+    if (!effect || !source) {
+        Log::Error("Missle \"" + gameObject().Path() +
+                   "\": " + (!effect ? "no explosionPrefab" : "no audioSource"));
+    }
+    if (effect) {
+        const ParticleSystem* particles = effect->GetComponent<ParticleSystem>();
+        destroyDelayVFX = particles ? particles->duration : 0.0f;
+    }
+    if (source) {
+        source->SetClip(launchClip);
+        source->Play();
+    }
+}
+
+void Missle::FixedUpdate() {
+    if (explosed || removed_) {
+        return;
+    }
+    lastPos = transform().position();
+    Fly();
+}
+
+void Missle::OnTriggerEnter(Collider& other) {
+    GameObject& hit = other.gameObject();
+    BaseCharacter* owner = Owner();
+    // Several contacts may arrive in one physics step: the rocket explodes once.
+    if (explosed || removed_ || !owner || IsFriendly(hit)) {
+        return;
+    }
+    const bool isPlayer = hit.CompareTag("Player");
+    const bool isBotTag = hit.CompareTag("Bot");
+    if (!isPlayer && !isBotTag) {
+        Explode();
+        return;
+    }
+    if (isPlayer) {
+        ShakeMainCamera(0.2f);
+    }
+    if (isBotTag) {
+        if (EnemyController* bot = hit.GetComponent<EnemyController>()) {
+            bot->Atack();
+        }
+    }
+    if (Rigidbody* body = other.attachedRigidbody()) {
+        Push(*body, transform().position());
+    } else {
+        Log::Error("Missle \"" + gameObject().name + "\" hit \"" + hit.Path() + "\" without a rigid body");
+    }
+    if (BaseCharacter* fighter = hit.GetComponentInParent<BaseCharacter>()) {
+        fighter->Damage(damage);
+    } else {
+        Log::Error("Missle \"" + gameObject().name + "\" hit \"" + hit.Path() + "\", tagged \"" + hit.tag() +
+                   "\" but without a fighter component");
+    }
+    Explode();
+}
+
+void Missle::Explode() {
+    if (explosed) {
+        return;
+    }
+    const Vec3 centre = transform().position();
+    BaseCharacter* owner = Owner();
+    const bool ownerIsBot = owner && owner->isBot();
+    const int32_t ownerId = owner ? owner->Id() : 0;
+    bool skip = false;
+    for (Collider* k : Physics::OverlapSphere(centre, explosionRadius)) {
+        Rigidbody* body = k->attachedRigidbody();
+        if (!body) {
+            continue;
+        }
+        GameObject& obj = k->gameObject();
+        if ((owner && obj.tag() == owner->gameObject().tag()) || obj.CompareTag("Bullet")) {
+            continue;
+        }
+        if (BaseCharacter* fighter = obj.GetComponent<BaseCharacter>()) {
+            if (fighter->Id() == ownerId) {
+                skip = true;
+                continue;
+            }
+            if (obj.CompareTag("Player") && ownerIsBot) {
+                ShakeMainCamera(0.2f);
+            }
+            if (obj.CompareTag("Bot")) {
+                if (EnemyController* bot = obj.GetComponent<EnemyController>()) {
+                    bot->Atack();
+                }
+            }
+            const float d = glm::distance(centre, obj.transform().position());
+            const int amount = AreaDamage(explosionRadius, d, damage);
+            if (ownerIsBot || fighter->isBot()) {
+                fighter->Damage(amount);
+            }
+        } else if (skip) {
+            continue;
+        }
+        Push(*body, centre);
+        skip = false;
+    }
+    if (GameObject* effect = explosionPrefab.Get()) {
+        effect->SetActive(true);
+    }
+    explosed = true;
+    if (Collider* own = GetComponent<Collider>()) {
+        own->SetEnabled(false);
+    }
+    if (AudioSource* source = audioSource.Get()) {
+        source->SetClip(explosionClip);
+        source->Play();
+    }
+    gameObject().world().Destroy(&gameObject(), destroyDelayVFX);
+    if (GameObject* body = rocket.Get()) {
+        body->SetActive(false);
+    }
+}
+
+void Missle::Register(TypeBuilder<Missle>& type) {
+    type.Inherit<BaseAmmo>().Field("direction", &Missle::direction).Field("rocket", &Missle::rocket);
+}
+
+} // namespace rs

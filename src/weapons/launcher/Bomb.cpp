@@ -1,0 +1,206 @@
+#include "weapons/launcher/Bomb.h"
+
+#include "battle/EnemyController.h"
+#include "battle/TowerManager.h"
+#include "platform/Callbacks.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "team/BaseCharacter.h"
+#include "weapons/launcher/LauncherLinks.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace rs {
+
+void Bomb::Register(TypeBuilder<Bomb>& type) {
+    type.Field("itselfDestroyTime", &Bomb::itselfDestroyTime)
+        .Field("explosionPrefab", &Bomb::explosionPrefab)
+        .Field("rocketPrefab", &Bomb::rocketPrefab)
+        .Field("rb", &Bomb::rb)
+        .Field("launchClip", &Bomb::launchClip)
+        .Field("explosionClip", &Bomb::explosionClip)
+        .Field("audioSource", &Bomb::audioSource)
+        .Property("ownerId", &Bomb::OwnerId, &Bomb::SetOwnerId)
+        .Field("botIsOnwer", &Bomb::botIsOnwer)
+        .Field("direction", &Bomb::direction)
+        .Operation("Explode", &Bomb::Explode);
+}
+
+int Bomb::AreaDamage(float distance, float radius, int damageAmount) {
+    if (!(radius > 0.0f) || damageAmount <= 0) {
+        return 0;
+    }
+    const float amount = (radius - distance) * static_cast<float>(damageAmount) / radius;
+    // Clamped before the conversion so that no float outside the int range is converted.
+    const float kept = std::clamp(amount, 0.0f, static_cast<float>(damageAmount));
+    return static_cast<int>(kept);
+}
+
+void Bomb::Awake() {
+    transform().SetParent(nullptr, true);
+    if (GameObject* effect = explosionPrefab.Get()) {
+        if (auto* particles = effect->GetComponentInChildren<ParticleSystem>(true)) {
+            destroyDelayVFX_ = particles->duration;
+        }
+    } else {
+        Log::Error("Bomb on '" + gameObject().Path() + "': field 'explosionPrefab' is not set");
+    }
+    if (AudioSource* source = audioSource.Get()) {
+        source->SetClip(launchClip);
+        if (!launchClip.empty() && source->isActiveAndEnabled()) {
+            source->Play();
+        }
+    } else {
+        Log::Error("Bomb on '" + gameObject().Path() + "': field 'audioSource' is not set");
+    }
+}
+
+void Bomb::FixedUpdate() {
+    if (explosed_ || removed_ || held_) {
+        return;
+    }
+    const float step = Time::deltaTime();
+    lastPos_ = transform().position();
+    transform().SetPosition(lastPos_ + transform().forward() * (speed * step));
+    timer_ += step;
+    if (timer_ > itselfDestroyTime) {
+        removed_ = true;
+        gameObject().world().Destroy(&gameObject());
+    }
+}
+
+void Bomb::OnTriggerEnter(Collider& other) {
+    if (explosed_ || removed_ || held_) {
+        return;
+    }
+    if (other.CompareTag("RocketAmmo") || other.CompareTag("Player")) {
+        return;
+    }
+    Bomb* otherBomb = other.CompareTag("Rocket") ? other.gameObject().GetComponentInParent<Bomb>() : nullptr;
+    if (otherBomb && otherBomb->OwnerId() == ownerId_) {
+        return;
+    }
+    Explode();
+    // The contact is mutual, but once this bomb's collider is off the other one may never hear of
+    // it: set it off too.
+    if (otherBomb && !otherBomb->held()) {
+        otherBomb->Explode();
+    }
+}
+
+void Bomb::Explode() {
+    if (explosed_) {
+        return;
+    }
+    const Vec3 centre = transform().position();
+    const float radius = explosionRadius;
+    const std::vector<Collider*> hits = Physics::OverlapSphere(centre, std::max(radius, 0.0f));
+
+    // The owner's colliders and tower (and what follows a skipped collider, as the skip marker
+    // says) are left alone.
+    bool skipMarker = false;
+    for (Collider* k : hits) {
+        if (k == nullptr || !Ref<Collider>(k)) {
+            continue; // removed by an earlier reaction of this explosion
+        }
+        GameObject& object = k->gameObject();
+        Rigidbody* body = k->attachedRigidbody();
+        if (body == nullptr || k->CompareTag("Rocket")) {
+            if (k->CompareTag("Mark")) {
+                launcher_links::DestroyMark(object);
+            }
+            continue;
+        }
+
+        bool skip = skipMarker;
+        const bool fighterTag = k->CompareTag("Player") || k->CompareTag("Bot");
+        if (fighterTag) {
+            skip = false;
+            BaseCharacter* fighter = object.GetComponentInParent<BaseCharacter>();
+            if (fighter == nullptr) {
+                // Level-data error: pushed like any body, never damaged.
+                Log::Warning("Bomb explosion: '" + object.Path() + "' is tagged '" + object.tag() +
+                             "' but has no BaseCharacter; pushed only");
+            } else if (fighter->Id() == ownerId_) {
+                skip = true;
+            } else {
+                if (k->CompareTag("Player") && botIsOnwer) {
+                    launcher_links::ShakeMainCamera(0.2f);
+                }
+                if (object.CompareTag("Bot")) {
+                    if (auto* bot = dynamic_cast<EnemyController*>(fighter)) {
+                        bot->Atack();
+                    }
+                }
+                const float d = glm::length(object.transform().position() - centre);
+                const int amount = AreaDamage(d, radius, damage);
+                if (botIsOnwer || fighter->isBot()) {
+                    fighter->Damage(amount);
+                }
+            }
+        }
+
+        if (k->CompareTag("Tower")) {
+            TowerManager* tower = object.GetComponentInParent<TowerManager>();
+            BaseCharacter* owner = tower ? tower->baseCaracter.Get() : nullptr;
+            if (owner && owner->Id() == ownerId_) {
+                skipMarker = true;
+                continue;
+            }
+            if (!owner && skip) {
+                skipMarker = true;
+                continue;
+            }
+            if (tower) {
+                const float d = glm::length(object.transform().position() - centre);
+                tower->TakeDamage(AreaDamage(d - kTowerDistanceBonus, radius, damage));
+            } else {
+                Log::Warning("Bomb explosion: '" + object.Path() +
+                             "' is tagged 'Tower' but has no TowerManager");
+            }
+        } else if (skip) {
+            skipMarker = true;
+            continue;
+        }
+        if (Ref<Rigidbody> alive(body); alive) {
+            body->AddExplosionForce(explosionForce, centre, radius);
+        }
+        skipMarker = false;
+    }
+
+    if (GameObject* effect = explosionPrefab.Get()) {
+        effect->SetActive(true);
+    }
+    explosed_ = true;
+    for (Collider* own : gameObject().GetComponents<Collider>()) {
+        own->SetEnabled(false);
+    }
+    if (GameObject* body = rocketPrefab.Get()) {
+        body->SetActive(false);
+    }
+    if (AudioSource* source = audioSource.Get()) {
+        source->SetClip(explosionClip);
+        if (!explosionClip.empty() && source->isActiveAndEnabled()) {
+            source->Play();
+        }
+    }
+    gameObject().world().Destroy(&gameObject(), destroyDelayVFX_);
+}
+
+bool Bomb::WillGetIn(int32_t id) const {
+    RaycastHit hit;
+    if (!Physics::Raycast(transform().position(), transform().forward(), hit)) {
+        return false;
+    }
+    return hit.rigidbody != nullptr && hit.rigidbody->gameObject().GetInstanceID() == id;
+}
+
+} // namespace rs

@@ -1,0 +1,132 @@
+#include "weapons/launcher/BombContainer.h"
+
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "weapons/launcher/Bomb.h"
+
+#include <cmath>
+#include <string>
+
+namespace rs {
+
+void BombContainer::Register(TypeBuilder<BombContainer>& type) {
+    type.Field("CONTAINER_CAPACITY", &BombContainer::CONTAINER_CAPACITY)
+        .Field("throwAngle", &BombContainer::throwAngle)
+        .Field("rocketSpeed", &BombContainer::rocketSpeed)
+        .Field("deltaAngle", &BombContainer::deltaAngle)
+        .Field("maxRocketsToThrowSimultaniusly", &BombContainer::maxRocketsToThrowSimultaniusly)
+        .Field("rocketAndPlayerOffset", &BombContainer::rocketAndPlayerOffset)
+        .Field("rocketDiametrSize", &BombContainer::rocketDiametrSize)
+        .Field("bombLifeTime", &BombContainer::bombLifeTime)
+        .Field("bombGravityScale", &BombContainer::bombGravityScale)
+        .Field("directionThrowPoint", &BombContainer::directionThrowPoint)
+        .Field("containerId", &BombContainer::containerId)
+        .Operation("ChangeThrowAngle", &BombContainer::ChangeThrowAngle);
+}
+
+void BombContainer::Awake() {
+    containerId = id;
+    ++id;
+    counted_ = true;
+    ChangeThrowAngle(throwAngle);
+    Log::Info("номер контейнера: " + std::to_string(containerId));
+}
+
+void BombContainer::OnDestroy() {
+    if (counted_) {
+        --id;
+        counted_ = false;
+    }
+}
+
+void BombContainer::ChangeThrowAngle(float angle) {
+    if (Transform* point = directionThrowPoint.Get()) {
+        const float radians = angle * 0.017453292f;
+        point->SetLocalPosition(Vec3{0.0f, std::sin(radians), std::cos(radians)});
+    }
+}
+
+bool BombContainer::PickUp(Bomb* bomb) {
+    if (bomb == nullptr) {
+        return false;
+    }
+    if (static_cast<int>(bombs_.size()) < CONTAINER_CAPACITY) {
+        bombs_.emplace_back(bomb);
+        bomb->SetHeld(true);
+        Replace(bomb->transform());
+        return true;
+    }
+    Log::Info(std::to_string(bombs_.size()) + " limit: " + std::to_string(CONTAINER_CAPACITY));
+    return false;
+}
+
+void BombContainer::Replace(Transform& bombTransform) {
+    const int k = static_cast<int>(bombs_.size()) - 1;
+    const int layer = k / 4;
+    const int column = k % 4;
+    const float s = rocketDiametrSize;
+    const float sideways = rocketAndPlayerOffset + s * static_cast<float>(column / 2);
+    const Vec3 side = transform().right() * sideways;
+    const Vec3 position = transform().position() + math::kUp * (static_cast<float>(layer) * s) +
+                          (column % 2 == 0 ? side : -side);
+    bombTransform.SetPosition(position);
+    bombTransform.SetParent(&transform(), true);
+    bombTransform.SetLocalRotation(math::AngleAxis(90.0f, math::kRight));
+}
+
+void BombContainer::Throw(const Vec3& /*playerVelocity*/) {
+    if (!isThrowing_) {
+        StartRoutine(ThrowRoutine());
+    }
+}
+
+Routine BombContainer::ThrowRoutine() {
+    size_t thrown = 0;
+    float volleyTimer = kVolleyDelay;
+    isThrowing_ = true;
+    while (true) {
+        if (thrown == bombs_.size()) {
+            bombs_.clear();
+            isThrowing_ = false;
+            co_return;
+        }
+        if (volleyTimer >= kVolleyDelay) {
+            if (maxRocketsToThrowSimultaniusly <= 0) {
+                Log::Error("BombContainer on '" + gameObject().Path() +
+                           "': maxRocketsToThrowSimultaniusly must be above 0 to throw");
+                isThrowing_ = false;
+                co_return;
+            }
+            // A bomb removed while held can never be released: drop its entry so the count can
+            // reach the end of the list.
+            for (size_t i = bombs_.size(); i-- > thrown;) {
+                if (!bombs_[i]) {
+                    bombs_.erase(bombs_.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            for (int attempt = 0; attempt < maxRocketsToThrowSimultaniusly && thrown < bombs_.size();
+                 ++attempt) {
+                if (Bomb* bomb = bombs_[thrown].Get()) {
+                    bomb->transform().SetParent(nullptr, true);
+                    bomb->SetHeld(false);
+                    gameObject().world().Destroy(&bomb->gameObject(), bombLifeTime);
+                    ++thrown;
+                }
+            }
+            for (size_t i = thrown; i < bombs_.size(); ++i) {
+                if (Bomb* bomb = bombs_[i].Get()) {
+                    Vec3 local = bomb->transform().localPosition();
+                    local.y -= rocketDiametrSize;
+                    bomb->transform().SetLocalPosition(local);
+                }
+            }
+            volleyTimer = 0.0f;
+        } else {
+            volleyTimer += Time::deltaTime();
+        }
+        co_await NextFrame{};
+    }
+}
+
+} // namespace rs

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rs {
+
+// Registers Bomb, BombContainer, WeaponManager, RocketAmmoPickup, revardedRocket and pluslauncher.
+void RegisterLauncherTypes();
+
+} // namespace rs

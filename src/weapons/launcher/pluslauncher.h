@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+// A marker on the launcher's user interface; it has no behaviour.
+class pluslauncher : public Component {
+public:
+    void Start() override {}
+    void Update() override {}
+};
+
+} // namespace rs

@@ -1,0 +1,185 @@
+// Bot wake-up, planning, level scaling and movement requests.
+#include "BattleWorld.h"
+#include "battle/BattleManager.h"
+#include "battle/BotStrategy.h"
+#include "battle/EnemyController.h"
+#include "platform/World.h"
+#include "platform/ui/Slider.h"
+#include "progress/SaveSystem.h"
+#include "team/PlayerController.h"
+#include "team/TeamManager.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace rs {
+namespace {
+
+using test::BattleWorld;
+using test::Bot;
+
+// A roster without grid members and one squad member at `memberPos`, standing still.
+std::string Squad(const std::string& memberPos) {
+    return R"({"name": "PlayerTeam", "components": [{"type": "TeamManager"}]},
+              {"template": "templates/team/Member_1.json", "name": "M1", "position": )" +
+           memberPos + "}";
+}
+
+class BotTest : public ::testing::Test {
+protected:
+    // Puts M1 into the roster and stops its own behaviour so that only the bot acts.
+    void JoinSquad() {
+        GameObject* member = w.t.Find("M1");
+        ASSERT_NE(member, nullptr);
+        TeamManager::instance()->AddMember(*member);
+        member->GetComponent<PlayerController>()->SetEnabled(false);
+    }
+    BattleWorld w;
+};
+
+TEST_F(BotTest, WakesAtExactlyTheActivationRadiusAndNotBeyond) {
+    ASSERT_TRUE(w.Load(
+        "", Bot("GunBot", "B", "[0, 0, 0]", R"("activationRadius": 10)") + ",\n" +
+                R"({"name": "Near", "position": [0, 0, 10]}, {"name": "Far", "position": [0, 0, 10.001]},
+                                  {"name": "Far2", "position": [0, 0, 20]})"));
+    auto* bot = w.t.Get<EnemyController>("B");
+    ASSERT_NE(bot, nullptr);
+    BotStrategy& s = *bot->Strategy();
+    Transform* nearT = &w.t.Find("Near")->transform();
+    Transform* farT = &w.t.Find("Far")->transform();
+    Transform* far2 = &w.t.Find("Far2")->transform();
+
+    std::vector<Transform*> outOfReach{far2, farT};
+    auto none = s.GetClosestObject(outOfReach, nullptr, nullptr);
+    EXPECT_EQ(none.first, nullptr);
+    EXPECT_TRUE(std::isinf(none.second));
+    EXPECT_FALSE(bot->huntModeActivated);
+
+    std::vector<Transform*> onEdge{far2, nearT};
+    auto found = s.GetClosestObject(onEdge, nullptr, nullptr);
+    EXPECT_EQ(found.first, nearT);
+    EXPECT_FLOAT_EQ(found.second, 10.0f);
+    EXPECT_TRUE(bot->huntModeActivated);
+
+    // Awake: any distance is returned; an empty list gives (null, inf); the excluded object is skipped;
+    // ties keep the earlier entry.
+    EXPECT_EQ(s.GetClosestObject(outOfReach, nullptr, nullptr).first, farT);
+    EXPECT_EQ(s.GetClosestObject({}, nullptr, nullptr).first, nullptr);
+    EXPECT_EQ(s.GetClosestObject(outOfReach, &farT->gameObject(), nullptr).first, far2);
+    std::vector<Transform*> tie{farT, farT};
+    EXPECT_EQ(s.GetClosestObject(tie, nullptr, nullptr).first, farT);
+}
+
+TEST_F(BotTest, DodgeTimerByLevel) {
+    ASSERT_TRUE(w.Load("", Bot("GunBot", "B", "[0, 0, 0]")));
+    auto* bot = w.t.Get<EnemyController>("B");
+    struct Case {
+        int level;
+        float timer;
+    };
+    for (Case c : {Case{1, 8.0f}, Case{9, 8.0f}, Case{10, 3.0f}, Case{25, 3.0f}}) {
+        BotStrategy strategy(nullptr, bot, c.level);
+        EXPECT_FLOAT_EQ(bot->dodgeResetTimer, c.timer) << "level " << c.level;
+    }
+}
+
+// Samples the global decision in the middle of each refresh interval.
+std::vector<bool> GlobalAliveEachSecond(BattleWorld& w, EnemyController& bot, int seconds) {
+    std::vector<bool> alive;
+    w.t.Frame(90); // 1.5 s: first refresh done
+    for (int i = 0; i < seconds; ++i) {
+        alive.push_back(bot.GlobalTarget().Alive());
+        w.t.Frame(60);
+    }
+    return alive;
+}
+
+TEST_F(BotTest, PursuitLapsesOnAlternateRefreshesOutsideTowerDefence) {
+    ASSERT_TRUE(
+        w.Load("", Squad("[0, 0, 12]") + ",\n" +
+                       Bot("StaticBot", "B", "[0, 0, 0]", R"("activationRadius": 25, "fireRadius": 15)")));
+    JoinSquad();
+    auto* bot = w.t.Get<EnemyController>("B");
+    EXPECT_EQ(GlobalAliveEachSecond(w, *bot, 4), (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(bot->huntModeActivated);
+}
+
+TEST_F(BotTest, PursuitIsContinuousInTowerDefence) {
+    ASSERT_TRUE(w.Load(R"("towerDefence": true)", Squad("[0, 0, 12]") + ",\n" +
+                                                      Bot("StaticBot", "B", "[0, 0, 0]",
+                                                          R"("activationRadius": 25, "fireRadius": 15)")));
+    JoinSquad();
+    auto* bot = w.t.Get<EnemyController>("B");
+    EXPECT_EQ(GlobalAliveEachSecond(w, *bot, 4), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(BotTest, NoSquadMeansAnAttackDecisionWithoutTarget) {
+    ASSERT_TRUE(w.Load("", Bot("GunBot", "B", "[0, 0, 0]")));
+    EXPECT_TRUE(w.t.Logged("no object \"PlayerTeam\""));
+    auto* bot = w.t.Get<EnemyController>("B");
+    Decision d = bot->Strategy()->GetDecision(false, nullptr);
+    EXPECT_EQ(d.action, Action::AtackCharacter);
+    EXPECT_TRUE(d.Completed());
+}
+
+TEST_F(BotTest, LevelFourScalesAimAccelerationAndHealthAfterTheSpawnNotification) {
+    ASSERT_TRUE(w.Load("", Bot("GunBot", "B", "[0, 0, 0]", R"("aimSpeed": 5)", false)));
+    SaveSystem::instance()->Data().actualLevelNumber = 4;
+    float maxSeenBySpawn = -1.0f;
+    GameObject* bot = test::FindAnywhere(w.t.world(), "B");
+    ASSERT_NE(bot, nullptr);
+    EnemyController::SubscribeOnBotSpawned(*bot, [&](GameObject& spawned) {
+        maxSeenBySpawn =
+            spawned.transform().Find("Healthbar/Slider")->gameObject().GetComponent<Slider>()->maxValue();
+    });
+    bot->SetActive(true);
+    auto* c = bot->GetComponent<EnemyController>();
+    EXPECT_FLOAT_EQ(maxSeenBySpawn, 60.0f);
+    EXPECT_FLOAT_EQ(c->aimSpeed, 9.0f);
+    EXPECT_FLOAT_EQ(c->DefaultAcceleration(), 8.0f + 1.2f);
+    EXPECT_EQ(c->Health(), 80);
+    ASSERT_NE(c->Healthbar(), nullptr) << ::testing::PrintToString(w.t.Errors());
+    EXPECT_FLOAT_EQ(c->Healthbar()->maxValue(), 80.0f);
+}
+
+TEST_F(BotTest, StoppingDistances) {
+    ASSERT_TRUE(w.Load("", Bot("KnifeBot", "K", "[0, 0, 0]", R"("fireRadius": 3)") + ",\n" +
+                               Bot("GunBot", "G", "[10, 0, 0]", R"("fireRadius": 15)") + ",\n" +
+                               Bot("StaticBot", "S", "[-10, 0, 0]") + ",\n" +
+                               R"({"name": "Goal", "position": [0, 0, 20]})"));
+    w.t.Frame();
+    Transform* goal = &w.t.Find("Goal")->transform();
+    auto* knife = w.t.Get<EnemyController>("K");
+    for (bool collect : {false, true}) {
+        knife->SetTarget(Action::AtackCharacter, true, {goal, 20.0f}, collect);
+        EXPECT_FLOAT_EQ(knife->Agent()->stoppingDistance(), 2.5f) << "collect " << collect;
+    }
+    auto* gun = w.t.Get<EnemyController>("G");
+    gun->SetTarget(Action::AtackCharacter, false, {goal, 20.0f}, false);
+    EXPECT_GE(gun->Agent()->stoppingDistance(), 10.0f);
+    EXPECT_LE(gun->Agent()->stoppingDistance(), 15.0f);
+    gun->SetTarget(Action::AtackCharacter, false, {goal, 20.0f}, true);
+    EXPECT_FLOAT_EQ(gun->Agent()->stoppingDistance(), 0.0f);
+
+    auto* still = w.t.Get<EnemyController>("S");
+    const Vec3 before = still->transform().position();
+    still->SetTarget(Action::AtackCharacter, false, {goal, 20.0f}, false);
+    still->Atack();
+    w.t.Frame(60);
+    const Vec3 after = still->transform().position();
+    EXPECT_LT(glm::distance(Vec2(after.x, after.z), Vec2(before.x, before.z)), 0.01f);
+}
+
+TEST_F(BotTest, TemplateWithoutAgentIsLoggedAndDoesNotCrash) {
+    ASSERT_TRUE(
+        w.Load("", R"({"name": "NoAgent", "tag": "Bot", "components": [{"type": "EnemyController"}]})"));
+    EXPECT_TRUE(w.t.Logged("no NavMeshAgent"));
+    auto* bot = w.t.Get<EnemyController>("NoAgent");
+    ASSERT_NE(bot, nullptr);
+    bot->Atack();
+    w.t.Frame(70);
+    SUCCEED();
+}
+
+} // namespace
+} // namespace rs

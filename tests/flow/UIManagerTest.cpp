@@ -1,0 +1,231 @@
+#include "flow/UIManager.h"
+
+#include "FlowScenes.h"
+#include "flow/IndicatorManager.h"
+#include "flow/MultiplyButton.h"
+#include "flow/ReviveButton.h"
+#include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "progress/CashManager.h"
+#include "team/TeamManager.h"
+
+namespace rs::test {
+namespace {
+
+const std::string kRewards = R"({"name": "Rewards", "components": [{"type": "GameManager"}]})";
+const std::string kRoster = R"({"name": "PlayerTeam", "components": [{"type": "TeamManager"}]})";
+
+class UIManagerTest : public FlowScenes {
+protected:
+    // Scene 1 is a battle level with the screen canvas (plus `canvasExtra`) and `objects`.
+    void StartLevel(const std::string& objects = "", const std::string& canvasExtra = "") {
+        Start(2,
+              {{1, BattleCanvas(canvasExtra) + ", " + kRewards + (objects.empty() ? "" : ", " + objects)}});
+        Save().gridObjs.fill(0); // no squad from the grid: the tests make their own
+        Load(1);
+        t().Frame();
+    }
+    UIManager& Ui() { return *UIManager::instance(); }
+    GameObject& Screen(const char* name) { return *FindAnywhere(t().world(), std::string("Canvas/") + name); }
+};
+
+TEST_F(UIManagerTest, FindsTheScreenElementsAndShowsTheCash) {
+    StartLevel();
+    ASSERT_NE(UIManager::instance(), nullptr);
+    EXPECT_NE(Ui().Joystick(), nullptr);
+    EXPECT_NE(Ui().deathTimer(), nullptr);
+    EXPECT_EQ(Ui().cashText()->text, "400"); // refreshed by the reward settings' start
+    CashManager::instance()->AddCash(25);
+    EXPECT_EQ(Ui().cashText()->text, "425");
+    Ui().HideInfinityTutor();
+    Ui().HideJoystic();
+    EXPECT_FALSE(Screen("InfinityTutor").activeSelf());
+    EXPECT_FALSE(Screen("Joystick").activeSelf());
+    EXPECT_TRUE(t().Errors().empty());
+}
+
+TEST_F(UIManagerTest, ACanvasWithoutItsElementsLogsAndSkipsThem) {
+    Start(2, {{1, R"({"name": "Canvas", "components": [{"type": "UIManager"}]})"}});
+    Load(1);
+    t().Frame();
+    for (const char* child : {"CoinBase/CashText", "DeathTimer", "InfinityTutor", "Joystick"}) {
+        EXPECT_EQ(CountLogged(std::string("missing child \"") + child + "\""), 1) << child;
+    }
+    Ui().UpdateCashText();
+    Ui().HideJoystic();
+    Ui().HideInfinityTutor();
+    Ui().ShowDeathTimer(1.0f);
+    Ui().ShowWinScreen();
+    Ui().ShowLooseScreen();
+    Ui().ContinueGame();
+    EXPECT_EQ(BriefEvents(), (std::vector<std::string>{"Level_End 1 Win", "Level_End 1 Lose"}));
+}
+
+TEST_F(UIManagerTest, ASecondControllerRemovesItselfAndTheFirstStays) {
+    StartLevel(R"({"name": "Canvas2", "components": [{"type": "UIManager"}]})");
+    EXPECT_EQ(UIManager::instance()->gameObject().name, "Canvas");
+    EXPECT_EQ(t().Find("Canvas2"), nullptr);
+}
+
+TEST_F(UIManagerTest, TheSquadsDeathShowsTheDefeatScreenOncePerNotification) {
+    StartLevel(kRoster);
+    TeamManager* roster = TeamManager::instance();
+    ASSERT_NE(roster, nullptr);
+    roster->OnAllMembersDied.Invoke();
+    EXPECT_TRUE(Screen("LooseScreen").activeSelf());
+    EXPECT_EQ(BriefEvents(), std::vector<std::string>{"Level_End 1 Lose"});
+    roster->OnAllMembersDied.Invoke();
+    EXPECT_EQ(BriefEvents().size(), 2u);
+}
+
+TEST_F(UIManagerTest, ContinueOnlyActsOnAShownDefeatScreen) {
+    StartLevel(kRoster);
+    Time::SetTimeScale(0.0f);
+    Ui().ContinueGame(); // hidden: nothing, not even the time scale
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Ui().looseScreen->SetActive(true);
+    Ui().ContinueGame();
+    EXPECT_FALSE(Screen("LooseScreen").activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(UIManagerTest, RespawnCountdownOf2point4SecondsShows2ThenEndsOn0) {
+    StartLevel();
+    Ui().ShowDeathTimer(2.4f);
+    GameObject& panel = Screen("DeathTimer");
+    EXPECT_TRUE(panel.activeSelf());
+    std::vector<std::string> shown{Ui().deathTimer()->text};
+    int steps = 0;
+    while (panel.activeSelf() && steps < 500) {
+        t().PhysicsSteps(1);
+        ++steps;
+        if (shown.back() != Ui().deathTimer()->text)
+            shown.push_back(Ui().deathTimer()->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_NEAR(steps, 120, 1);
+    EXPECT_FALSE(panel.activeSelf());
+
+    // The countdown runs in physics steps: nothing moves at time scale 0.
+    Ui().ShowDeathTimer(3.0f);
+    Time::SetTimeScale(0.0f);
+    t().Frame(60);
+    EXPECT_EQ(Ui().deathTimer()->text, "3");
+    EXPECT_TRUE(panel.activeSelf());
+}
+
+TEST_F(UIManagerTest, ReviveRingEmptiesInRealTimeWhileTheGameIsFrozen) {
+    StartLevel("", R"(, {"name": "Revive", "components": [{"type": "RectTransform"},
+        {"type": "Image", "fillMethod": "Radial360"},
+        {"type": "AudioSource"},
+        {"type": "ReviveButton", "goldBackground": {"object": "Canvas/Revive", "component": "Image"},
+         "ReviveDisplayTime": 5, "clockSound": "sounds/clock_tick.wav",
+         "audioSource": {"object": "Canvas/Revive", "component": "AudioSource"}}]})");
+    GameObject& revive = Screen("Revive");
+    auto* ring = revive.GetComponent<UiImage>();
+    auto* sound = revive.GetComponent<AudioSource>();
+    EXPECT_TRUE(sound->loop());
+    EXPECT_TRUE(sound->isPlaying());
+    Time::SetTimeScale(0.0f);
+    t().Frame(149); // 2.5 s of real time in all
+    EXPECT_NEAR(ring->fillAmount(), 0.5f, 0.01f);
+    t().Frame(155);
+    EXPECT_FALSE(revive.activeSelf());
+    EXPECT_FALSE(sound->isPlaying());
+
+    revive.SetActive(true); // again without a reset: gone in its first frame
+    t().Frame();
+    EXPECT_FALSE(revive.activeSelf());
+
+    revive.GetComponent<ReviveButton>()->ResetTimer();
+    EXPECT_EQ(ring->fillAmount(), 1.0f);
+    revive.SetActive(true);
+    t().Frame(10);
+    EXPECT_TRUE(revive.activeSelf());
+    EXPECT_TRUE(sound->isPlaying());
+}
+
+TEST_F(UIManagerTest, RewardButtonPaysTheLevelCashAndTheSquadBonus) {
+    std::string members;
+    for (int i = 0; i < 5; ++i) {
+        members += R"(, {"name": "M)" + std::to_string(i) +
+                   R"(", "tag": "Player", "components": [{"type": "PlayerController"}]})";
+    }
+    StartLevel(kRoster + members,
+               R"(, {"name": "Reward", "active": false, "components": [{"type": "RectTransform"},
+        {"type": "MultiplyButton",
+         "teamMatesCashText": {"object": "Canvas/Reward/Bonus", "component": "Text"},
+         "teamMatesCountText": {"object": "Canvas/Reward/Count", "component": "Text"},
+         "levelCashText": {"object": "Canvas/Reward/Level", "component": "Text"}}],
+      "children": [{"name": "Bonus", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                   {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                   {"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
+    TeamManager* roster = TeamManager::instance();
+    for (int i = 0; i < 5; ++i) {
+        roster->AddMember(*t().Find("M" + std::to_string(i)));
+    }
+    ASSERT_EQ(roster->TeamMemberTransforms().size(), 5u);
+    CashManager& wallet = *CashManager::instance();
+    wallet.SetLevelCash(800);
+    const int before = wallet.Cash();
+    GameObject& reward = Screen("Reward");
+    reward.SetActive(true);
+    EXPECT_EQ(wallet.Cash(), before + 800);
+    EXPECT_EQ(t().Get<UiText>("Canvas/Reward/Level")->text, "800");
+    EXPECT_EQ(t().Get<UiText>("Canvas/Reward/Count")->text, "x5");
+    EXPECT_EQ(t().Get<UiText>("Canvas/Reward/Bonus")->text, "+250");
+    auto* button = reward.GetComponent<MultiplyButton>();
+    button->AddMultipiedCash();
+    button->AddMultipiedCash();
+    EXPECT_EQ(wallet.Cash(), before + 800 + 500);
+    reward.SetActive(false);
+    reward.SetActive(true);
+    EXPECT_EQ(wallet.Cash(), before + 800 + 500 + 800);
+    EXPECT_EQ(Ui().cashText()->text, std::to_string(wallet.Cash()));
+}
+
+} // namespace
+} // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+TEST_F(UIManagerTest, TheBattleCanvasTemplateWiresItsScreensAndControls) {
+    Start(3, {{2, R"({"name": "BattleManager", "components": [{"type": "BattleManager"}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Save().lastLevelIndex = 2;
+    Load(2);
+    t().Frame();
+    EXPECT_EQ(t().Errors(), std::vector<std::string>{});
+    UIManager& ui = *UIManager::instance();
+    EXPECT_NE(ui.Joystick(), nullptr);
+    EXPECT_NE(ui.deathTimer(), nullptr);
+    EXPECT_NE(ui.infinityTutor(), nullptr);
+    EXPECT_NE(IndicatorManager::instance(), nullptr);
+    EXPECT_EQ(ui.cashText()->text, "400");
+
+    ui.ShowLooseScreen();
+    auto* restart = FindAnywhere(t().world(), "Canvas/LooseScreen/Restart")->GetComponent<Button>();
+    ASSERT_NE(restart, nullptr);
+    restart->onClick.Invoke();
+    t().Frame();
+    EXPECT_EQ(ActiveScene(), 2);
+    EXPECT_EQ(BriefEvents(), (std::vector<std::string>{"Level_End 2 Lose", "Level_Start 2 Restart"}));
+    EXPECT_EQ(CountLogged("result=\"lose\""), 1);
+
+    CashManager::instance()->SetLevelCash(300);
+    UIManager::instance()->ShowWinScreen();
+    EXPECT_EQ(CashManager::instance()->Cash(), 700); // the reward button paid the level's cash when shown
+    FindAnywhere(t().world(), "Canvas/WinScreen/Reward")->GetComponent<Button>()->onClick.Invoke();
+    t().Frame();
+    EXPECT_EQ(ActiveScene(), 0);
+    EXPECT_EQ(Save().lastLevelIndex, 1); // the last scene of three cycles back to 1
+}
+
+} // namespace
+} // namespace rs::test
