@@ -9,6 +9,7 @@
 #include "platform/app/PlatformModules.h"
 #include "platform/app/WindowRunner.h"
 #include "progress/ProgressModule.h"
+#include "samples/SamplesModule.h"
 #include "progress/SaveCommand.h"
 
 #include <iostream>
@@ -18,6 +19,7 @@ namespace rs {
 void RegisterAllTypes() {
     // Engine types first: game types inherit from them and reference them.
     rs::RegisterPlatformTypes();
+    rs::RegisterSampleTypes();
     rs::RegisterProgressTypes();
     rs::RegisterMergeTypes();
     rs::RegisterGameplayTypes();

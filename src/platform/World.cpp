@@ -227,6 +227,37 @@ void World::DisableComponent(Component& component) {
 }
 
 void World::RefreshActivation(GameObject& object) {
+    // First settle activeInHierarchy for the whole subtree, then deliver the calls parent first:
+    // a component waking up finds the active objects below it (a fighter's gun, its health bar).
+    std::vector<GameObject*> changed;
+    MarkActivation(object, changed);
+    if (changed.empty()) {
+        return;
+    }
+    std::vector<Ref<GameObject>> order(changed.begin(), changed.end());
+    for (const Ref<GameObject>& ref : order) {
+        GameObject* o = ref.Get();
+        if (!o) {
+            continue;
+        }
+        if (o->activeInHierarchy_) {
+            o->awakened_ = true;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                if (!ref || !o->activeInHierarchy_) {
+                    break; // a component's Awake switched its object off again
+                }
+                WakeComponent(*o->components_[i]);
+            }
+        } else {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                DisableComponent(*o->components_[i]);
+            }
+            routines_.StopAllForObject(o);
+        }
+    }
+}
+
+void World::MarkActivation(GameObject& object, std::vector<GameObject*>& changed) {
     const Transform* parent = object.transform_.parent_;
     const bool parentActive = parent ? parent->gameObject_->activeInHierarchy_ : true;
     const bool active = object.activeSelf_ && parentActive && !object.isTemplate_ && suspended_ == 0;
@@ -234,29 +265,9 @@ void World::RefreshActivation(GameObject& object) {
         return;
     }
     object.activeInHierarchy_ = active;
-    const Ref<GameObject> alive(&object);
-    if (active) {
-        object.awakened_ = true;
-        for (size_t i = 0; i < object.components_.size(); ++i) {
-            if (!alive || !object.activeInHierarchy_) {
-                return; // a component's Awake switched its object off again
-            }
-            WakeComponent(*object.components_[i]);
-        }
-    } else {
-        for (size_t i = 0; i < object.components_.size(); ++i) {
-            DisableComponent(*object.components_[i]);
-        }
-        routines_.StopAllForObject(&object);
-    }
-    if (!alive) {
-        return;
-    }
-    const std::vector<Transform*> children = object.transform_.children_;
-    for (Transform* child : children) {
-        if (Ref<Transform>(child)) {
-            RefreshActivation(*child->gameObject_);
-        }
+    changed.push_back(&object);
+    for (Transform* child : object.transform_.children_) {
+        MarkActivation(*child->gameObject_, changed);
     }
 }
 

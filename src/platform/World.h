@@ -107,6 +107,7 @@ private:
                           std::vector<std::pair<const Component*, Component*>>& components);
     void OnAttached(Component& component);
     void RefreshActivation(GameObject& object);
+    void MarkActivation(GameObject& object, std::vector<GameObject*>& changed);
     void WakeComponent(Component& component);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);

@@ -66,7 +66,6 @@ void PlayerControllerOld::Awake() {
         Log::Error("PlayerControllerOld on '" + gameObject().Path() +
                    "': the tuning panel (TunningManager on 'Canvas') is missing");
     }
-    Init();
     deathSubscription_ = on_Death.Subscribe(*this, [this] { OnDeath(); });
 
     mainCamera_ = Camera::main();
@@ -83,6 +82,9 @@ void PlayerControllerOld::Awake() {
 }
 
 void PlayerControllerOld::Start() {
+    // The gun sits below the fighter's object, and while a tree is being switched on the engine
+    // wakes the root's components before its children count as active: Init finds it from Start on.
+    Init();
     if (Camera* camera = mainCamera_.Get()) {
         if (auto* freeCamera = camera->GetComponent<DeathCameraController>()) {
             freeCamera->refRadiusInPixels = controlRadius;

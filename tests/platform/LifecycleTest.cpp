@@ -45,6 +45,23 @@ TEST_F(LifecycleTest, InactiveObjectsWakeOnActivationAndStartBeforeTheirFirstUpd
     EXPECT_EQ(Journal(), (std::vector<std::string>{"c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
 }
 
+// A component waking up finds the active objects below it: the whole subtree is active in the
+// hierarchy before the first Awake runs.
+struct ChildFinder : Component {
+    bool foundChildInAwake = false;
+    void Awake() override { foundChildInAwake = GetComponentInChildren<Recorder>() != nullptr; }
+};
+
+TEST_F(LifecycleTest, AwakeSeesTheActiveChildrenBelow) {
+    TypeRegistry::Instance().Register<ChildFinder>("ChildFinder");
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+        {"name": "Fighter", "components": [{"type": "ChildFinder"}],
+         "children": [{"name": "Gun", "components": [{"type": "Recorder", "label": "gun"}]}]}]})"));
+    EXPECT_TRUE(t.Get<ChildFinder>("Fighter")->foundChildInAwake);
+    ASSERT_FALSE(Journal().empty());
+    EXPECT_EQ(Journal().front(), "gun.Awake"); // the parent has no recorder: the child is first
+}
+
 TEST_F(LifecycleTest, DestructionHappensAtFrameEndAndRefsBecomeNull) {
     ASSERT_TRUE(t.LoadScene(R"({"objects": [
         {"name": "A", "components": [{"type": "Recorder", "label": "a"}],

@@ -160,7 +160,9 @@ TEST_F(TuningTest, SlidersStartFromLiveValuesShowTheirValueAndApplyOnClose) {
     panel.CloseSettings();
     EXPECT_EQ(panel.maxSpeedText->text, "22");
     EXPECT_EQ(Player().maxSpeed, 15.0f); // the movement page only shows values
-    EXPECT_TRUE(t.Errors().empty());
+    for (const std::string& e : t.Errors()) {
+        ADD_FAILURE() << e;
+    }
 }
 
 TEST_F(TuningTest, WithoutPlayerClosingTheBombPageStillResumes) {
@@ -256,7 +258,7 @@ TEST_F(TuningTest, FighterInRangeIsFacedAndFiredAt) {
     }
     EXPECT_TRUE(fired);
     const Vec3 f = t.Find("Player")->transform().forward();
-    EXPECT_NEAR(f.x, f.z, 0.1f);
+    EXPECT_LT(math::Angle(f, Vec3{1.0f, 0.0f, 1.0f}), PlayerControllerOld::kFireAngleTolerance);
 }
 
 } // namespace

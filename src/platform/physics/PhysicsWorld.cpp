@@ -987,8 +987,8 @@ bool PhysicsWorld::SetTransform(PhysicsHandle handle, const Vec3& position, cons
     const btTransform t = impl_->ShapeTransform(position, rotation, b->center);
     b->body->setWorldTransform(t);
     b->body->setInterpolationWorldTransform(t); // a kinematic body gains no velocity from a teleport
-    b->movePosition.reset();
-    b->moveRotation.reset();
+    // A move asked for in the same step still happens, from the new pose: game code may both write
+    // its transform (a turn) and move its body in one step.
     if (b->inWorld) {
         impl_->world.updateSingleAabb(b->body.get());
         if (b->motion != MotionType::Kinematic) {

@@ -1,0 +1,30 @@
+#include "samples/Projectile.h"
+
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rs {
+
+void Projectile::FixedUpdate() {
+    if (hits > 0) {
+        return;
+    }
+    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+        body->MovePosition(body->position() + velocity * Time::fixedDeltaTime());
+    }
+}
+
+void Projectile::OnTriggerEnter(Collider& other) {
+    ++hits;
+    lastHit = other.gameObject().name;
+}
+
+void Projectile::Register(TypeBuilder<Projectile>& type) {
+    type.Field("velocity", &Projectile::velocity)
+        .Field("hits", &Projectile::hits)
+        .Field("lastHit", &Projectile::lastHit);
+}
+
+} // namespace rs
