@@ -161,11 +161,6 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                 if (event.key.repeat) {
                     break;
                 }
-                if (event.key.keysym.sym == SDLK_F11) {
-                    window.SetFullscreen(!window.IsFullscreen());
-                } else if (event.key.keysym.sym == SDLK_F1) {
-                    overlay.Toggle();
-                }
                 Input::KeyDown(FromSdl(event.key.keysym.sym));
                 break;
             case SDL_KEYUP:
@@ -216,11 +211,19 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
             dt = 1.0f / 60.0f;
         }
         const bool lastFrame = options.frames && frame + 1 == *options.frames;
-        if (lastFrame && !options.screenshotFile.empty()) {
-            render->RequestScreenshot(options.screenshotFile);
-        }
         engine.Frame(dt);
+        // The window's own keys, from the engine's input so that scripted keys work too.
+        if (Input::GetKeyDown(KeyCode::F1)) {
+            overlay.Toggle();
+        }
+        if (Input::GetKeyDown(KeyCode::F11)) {
+            window.SetFullscreen(!window.IsFullscreen());
+        }
         overlay.Draw(engine);
+        if (lastFrame && !options.screenshotFile.empty() &&
+            render->TakeScreenshotNow(options.screenshotFile)) {
+            Log::Info("Screenshot written to " + options.screenshotFile);
+        }
         window.SwapBuffers();
         if (engine.QuitRequested()) {
             running = false;
