@@ -63,7 +63,6 @@ void BM_BattleGameWork(benchmark::State& state) {
         state.SkipWithError("scene failed to load");
         return;
     }
-    int frame = 0;
     for (auto _ : state) {
         for (EnemyController* c : battle.controllers) {
             if (c->isActiveAndEnabled()) {
@@ -73,11 +72,10 @@ void BM_BattleGameWork(benchmark::State& state) {
         for (TowerManager* t : battle.towers) {
             t->Update();
         }
-        if (++frame % 30 == 0) {
-            state.PauseTiming();
-            battle.w.t.Frame(); // let shots fly and expire so the scene stays steady
-            state.ResumeTiming();
-        }
+        // The rest of the frame (physics, navigation, shots flying and expiring) is not counted.
+        state.PauseTiming();
+        battle.w.t.Frame();
+        state.ResumeTiming();
     }
     state.counters["bots"] = static_cast<double>(battle.controllers.size());
     state.counters["us_per_bot"] =

@@ -9,6 +9,7 @@
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/particles/ParticlesModule.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
@@ -74,8 +75,9 @@ void BM_JellyStep2000(benchmark::State& state) {
 BENCHMARK(BM_JellyStep2000)->Unit(benchmark::kMicrosecond);
 
 // 200 fighters packed within the blast radius (14 × 15 grid, 0.7 units apart, bots and squad
-// members alternating) and 3 towers; each iteration explodes a fresh bomb in the middle.
-void BM_ExplosionAmong200Fighters(benchmark::State& state) {
+// members alternating) and 3 towers, all with health enough for any number of explosions; an inactive
+// bomb "Bomb" to copy.
+std::unique_ptr<test::TestEngine> MakeCrowd(bool withBots = true) {
     auto t = MakeEngine();
     std::string objects;
     for (int i = 0; i < 200; ++i) {
@@ -83,8 +85,8 @@ void BM_ExplosionAmong200Fighters(benchmark::State& state) {
         const float z = static_cast<float>(i / 14) * 0.7f - 4.9f;
         objects += std::string(i ? "," : "") +
                    R"({"template": "templates/fighters/BaseFighter.json", "name": "F)" + std::to_string(i) +
-                   R"(", "tag": ")" + (i % 2 ? "Player" : "Bot") + R"(", "position": [)" + std::to_string(x) +
-                   ", 0, " + std::to_string(z) + R"(],
+                   R"(", "tag": ")" + (i % 2 || !withBots ? "Player" : "Bot") + R"(", "position": [)" +
+                   std::to_string(x) + ", 0, " + std::to_string(z) + R"(],
                    "overrides": {"Rigidbody": {"useGravity": false},
                                  "Healthbar/Slider:Slider": {"maxValue": 1000000000, "value": 1000000000}}})";
     }
@@ -100,13 +102,23 @@ void BM_ExplosionAmong200Fighters(benchmark::State& state) {
     objects +=
         R"(, {"template": "templates/bombs/Bomb.json", "name": "Bomb", "active": false, "position": [0, 1, 0]})";
     if (!t->LoadScene(R"({"objects": [)" + objects + "]}")) {
-        state.SkipWithError("explosion scene did not load");
-        return;
+        return nullptr;
     }
     for (BaseCharacter* fighter : t->world().FindObjectsOfType<BaseCharacter>()) {
         fighter->Init();
     }
     t->Frame();
+    return t;
+}
+
+// Each iteration explodes a fresh bomb in the middle of the crowd (copying and removing it is not
+// timed).
+void ExplodeInCrowd(benchmark::State& state, bool withBots) {
+    auto t = MakeCrowd(withBots);
+    if (!t) {
+        state.SkipWithError("explosion scene did not load");
+        return;
+    }
     GameObject* original = test::FindAnywhere(t->world(), "Bomb");
     World& world = t->world();
     Bomb::damage = 1;
@@ -124,7 +136,31 @@ void BM_ExplosionAmong200Fighters(benchmark::State& state) {
     }
     Bomb::damage = 50;
 }
+void BM_ExplosionAmong200Fighters(benchmark::State& state) {
+    ExplodeInCrowd(state, true);
+}
 BENCHMARK(BM_ExplosionAmong200Fighters)->Unit(benchmark::kMicrosecond);
+
+// The same crowd of squad members only: a squad bomb pushes them but damages none, which shows
+// what the damage through the health bars costs.
+void BM_ExplosionAmong200SquadMembersPushOnly(benchmark::State& state) {
+    ExplodeInCrowd(state, false);
+}
+BENCHMARK(BM_ExplosionAmong200SquadMembersPushOnly)->Unit(benchmark::kMicrosecond);
+
+// The engine's share of an explosion: the overlap query of the blast alone, in the same crowd.
+void BM_BlastOverlapQueryOnly(benchmark::State& state) {
+    auto t = MakeCrowd();
+    if (!t) {
+        state.SkipWithError("explosion scene did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto hits = Physics::OverlapSphere(Vec3{0.0f, 1.0f, 0.0f}, Bomb::explosionRadius);
+        benchmark::DoNotOptimize(hits.data());
+    }
+}
+BENCHMARK(BM_BlastOverlapQueryOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace rs

@@ -1,5 +1,6 @@
 #include "game/GameModules.h"
 
+#include "game/Autopilot.h"
 #include "game/GameplayModules.h"
 #include "merge/MergeModule.h"
 #include "platform/Engine.h"
@@ -9,10 +10,11 @@
 #include "platform/app/PlatformModules.h"
 #include "platform/app/WindowRunner.h"
 #include "progress/ProgressModule.h"
-#include "samples/SamplesModule.h"
 #include "progress/SaveCommand.h"
+#include "samples/SamplesModule.h"
 
 #include <iostream>
+#include <string>
 
 namespace rs {
 
@@ -36,11 +38,44 @@ int RunSaveCommand(const rs::CommandLine& options) {
     return rs::SaveCommand::Run(options.args, std::cout);
 }
 
-int RunWindowed(rs::Engine& engine, const rs::CommandLine& options) {
-    const int status = rs::WindowRunner::Run(engine, options);
+int RunWindowed(rs::Engine& engine, const rs::CommandLine& options, rs::WindowRunner::FrameHook hook) {
+    const int status = rs::WindowRunner::Run(engine, options, hook);
     if (status == 3) {
         rs::Log::Warning("running the headless loop instead");
-        return rs::HeadlessRunner::Run(engine, options);
+        return rs::HeadlessRunner::Run(engine, options, hook);
+    }
+    return status;
+}
+
+int RunAutoplay(rs::Engine& engine, const rs::CommandLine& options) {
+    rs::Autopilot::Options autopilotOptions;
+    autopilotOptions.screenshotDir = options.screenshotDir;
+    rs::CommandLine run = options;
+    if (!options.frames) {
+        autopilotOptions.stopAfterWins = kAutoplayLevels;
+    }
+    rs::Autopilot autopilot(autopilotOptions);
+    int status = 0;
+    if (options.headless) {
+        if (!run.frames) {
+            run.frames = kAutoplayFrameCap;
+        }
+        status = rs::HeadlessRunner::Run(engine, run, autopilot.Hook());
+    } else {
+        status = rs::WindowRunner::Run(engine, run, autopilot.Hook());
+        if (status == 3) {
+            rs::Log::Warning("running the headless loop instead");
+            if (!run.frames) {
+                run.frames = kAutoplayFrameCap;
+            }
+            status = rs::HeadlessRunner::Run(engine, run, autopilot.Hook());
+        }
+    }
+    std::cout << autopilot.Summary() << std::flush;
+    if (status == 0 && autopilotOptions.stopAfterWins > 0 && !autopilot.Done()) {
+        rs::Log::Error("autopilot: the run ended before " + std::to_string(autopilotOptions.stopAfterWins) +
+                       " levels were won");
+        return 1;
     }
     return status;
 }

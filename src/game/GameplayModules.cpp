@@ -6,6 +6,7 @@
 #include "team/TeamModule.h"
 #include "tuning/TuningModule.h"
 #include "weapons/WeaponsModule.h"
+#include "weapons/launcher/LauncherModule.h"
 
 namespace rs {
 
@@ -13,6 +14,7 @@ void RegisterGameplayTypes() {
     // Fighters and squad first (weapons, bots, towers and props build on them).
     RegisterTeamTypes();
     RegisterWeaponsTypes();
+    RegisterLauncherTypes();
     RegisterBattleTypes();
     RegisterFlowTypes();
     RegisterPropsTypes();

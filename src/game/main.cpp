@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
         return rs::RunSaveCommand(*options);
     }
     rs::InstallSystems(engine);
+    if (options->autoplay) {
+        return rs::RunAutoplay(engine, *options);
+    }
     if (options->headless) {
         return rs::HeadlessRunner::Run(engine, *options);
     }

@@ -1,11 +1,13 @@
 #include "team/TeamController.h"
 
 #include "platform/Callbacks.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "team/CameraFollow.h"
@@ -151,9 +153,32 @@ void TeamController::Update() {
     }
 }
 
+Vec3 TeamController::ClipAgainstWalls(const Vec3& position, const Vec3& step) {
+    // The squad's centre is a kinematic body and would glide through walls, taking the follow points
+    // (and so the members) with it. Level walls and crates are solid colliders on the "Default" and
+    // "Props" layers: the step slides along the first one it would come within reach of.
+    const float length = glm::length(step);
+    if (length < 1e-6f) {
+        return step;
+    }
+    const Engine* engine = Engine::Current();
+    const uint32_t walls =
+        engine ? static_cast<uint32_t>(engine->project().LayerMask({"Default", "Props"})) : 1u;
+    RaycastHit hit;
+    const Vec3 origin = position + Vec3{0.0f, 0.5f, 0.0f};
+    if (!Physics::Raycast(origin, step / length, hit, length + kWallReach, walls, false)) {
+        return step;
+    }
+    Vec3 normal{hit.normal.x, 0.0f, hit.normal.z};
+    normal = math::Normalized(normal);
+    const float into = glm::dot(step, normal);
+    return into < 0.0f ? step - normal * into : step;
+}
+
 void TeamController::FixedUpdate() {
     angle_ = HeadingOf(worldFowardDirection, moveDirection_);
-    const Vec3 step = moveDirection_ * moveCoef * maxSpeed * Time::fixedDeltaTime();
+    const Vec3 step = ClipAgainstWalls(transform().position(),
+                                       moveDirection_ * moveCoef * maxSpeed * Time::fixedDeltaTime());
     if (Rigidbody* body = rb.Get()) {
         body->SetVelocity(Vec3{0.0f});
         body->SetAngularVelocity(Vec3{0.0f});

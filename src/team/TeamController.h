@@ -63,6 +63,10 @@ public:
 
     static void Register(TypeBuilder<TeamController>& type);
 
+    // How close the squad's centre may come to a wall (the formation's inner rings stay clear).
+    static constexpr float kWallReach = 1.2f;
+    static Vec3 ClipAgainstWalls(const Vec3& position, const Vec3& step);
+
 private:
     void ShowJoystick(bool show);
 

@@ -230,3 +230,11 @@ std::pair<Transform*, float> PlayerControllerOld::GetClosestObject(const std::ve
 }
 
 } // namespace rs
+
+namespace rs {
+
+TunningManager* PlayerControllerOld::tunningManager() const {
+    return tunningManager_.Get();
+}
+
+} // namespace rs

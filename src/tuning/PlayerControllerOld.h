@@ -58,7 +58,7 @@ public:
     Vec3 moveDirection() const { return moveDirection_; }
     Vec3 lastPlayerPos() const { return lastPlayerPos_; }
     GameObject* currentDamageTarget() const { return currentDamageTarget_.Get(); }
-    TunningManager* tunningManager() const { return tunningManager_.Get(); }
+    TunningManager* tunningManager() const;
 
     void Awake() override;
     void Start() override;

@@ -163,13 +163,20 @@ void TunningManager::InitSliders() {
     }
     // A slider already at its value does not notify: show every value once.
     const std::pair<const Ref<Slider>*, const Ref<UiText>*> pairs[] = {
-        {&maxSpeedSlider, &maxSpeedText},       {&controlRadiusSlider, &controlRadiusText},
-        {&accelerationSlider, &accelerationText}, {&frictionSlider, &frictionText},
-        {&yOffsetSlider, &yOffsetText},         {&zOffsetSlider, &zOffsetText},
-        {&leadYDistanceSlider, &leadYDistanceText}, {&leadZDistanceSlider, &leadZDistanceText},
-        {&sensitivitySlider, &sensitivityText}, {&explosionRadiusSlider, &explosionRadiusText},
-        {&explosionForceSlider, &explosionForceText}, {&bombGravityScaleSlider, &bombGravityScaleText},
-        {&throwAngleSlider, &throwAngleText},   {&throwPowerSlider, &throwPowerText}};
+        {&maxSpeedSlider, &maxSpeedText},
+        {&controlRadiusSlider, &controlRadiusText},
+        {&accelerationSlider, &accelerationText},
+        {&frictionSlider, &frictionText},
+        {&yOffsetSlider, &yOffsetText},
+        {&zOffsetSlider, &zOffsetText},
+        {&leadYDistanceSlider, &leadYDistanceText},
+        {&leadZDistanceSlider, &leadZDistanceText},
+        {&sensitivitySlider, &sensitivityText},
+        {&explosionRadiusSlider, &explosionRadiusText},
+        {&explosionForceSlider, &explosionForceText},
+        {&bombGravityScaleSlider, &bombGravityScaleText},
+        {&throwAngleSlider, &throwAngleText},
+        {&throwPowerSlider, &throwPowerText}};
     for (const auto& [slider, label] : pairs) {
         ShowValue(*slider, *label);
     }

@@ -17,6 +17,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiModule.h"
 #include "progress/CashManager.h"
+#include "game/GameplayModules.h"
 #include "progress/ProgressModule.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
@@ -40,6 +41,7 @@ public:
         RegisterParticleTypes();
         RegisterProgressTypes();
         RegisterMergeTypes();
+        RegisterGameplayTypes(); // scene 0's play button reaches the level flow
         InstallPhysics(t.engine());
         InstallAnimation(t.engine());
         InstallParticles(t.engine());

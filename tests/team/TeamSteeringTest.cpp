@@ -136,3 +136,33 @@ TEST(SteeringScale, OnAPhoneScreenTheJoystickScalesByHeight) {
 
 } // namespace
 } // namespace rs
+
+namespace rs {
+namespace {
+
+// A wall on the squad's way: the squad's centre (and with it the formation) slides along it instead
+// of gliding through, while open ground lets it through unchanged.
+TEST(SteeringWalls, TheSquadStopsAtAWallAndSlidesAlongIt) {
+    TestEngine t;
+    test::RegisterSquadModules(t);
+    ASSERT_TRUE(t.LoadScene(SquadScene(R"({"name": "Wall", "position": [6, 1, 0], "rotation": [0, 30, 0],
+                                          "components": [{"type": "BoxCollider", "size": [1, 2, 40]}]})")));
+    StartSquad(t, {0, 0, 0, 0, 1, 0, 0, 0, 0});
+    t.Frame();
+    auto* team = t.Get<TeamController>("PlayerTeam");
+    ASSERT_NE(team, nullptr);
+    t.TouchDown({360, 600});
+    t.Frame();
+    t.TouchMove({460, 600}); // full deflection to the right (+x)
+    t.Frame(60);             // about 6 m along: the wall is 40 m long
+    const Vec3 p = team->transform().position();
+    // The wall is turned 30° about y: its near face has the normal (cos 30°, 0, -sin 30°). The squad
+    // stays on the near side, clear of the face, and has slid along it (z grew).
+    const Vec3 normal{0.8660254f, 0.0f, -0.5f};
+    const float fromCentre = glm::dot(p - Vec3{6.0f, 0.0f, 0.0f}, normal);
+    EXPECT_LT(fromCentre, -0.5f);
+    EXPECT_GT(p.z, 1.0f);
+}
+
+} // namespace
+} // namespace rs

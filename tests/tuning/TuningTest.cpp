@@ -86,11 +86,17 @@ TEST_F(TuningTest, EveryPagePausesWhileOpenAndResumesAtOneWhenClosed) {
         std::vector<const char*> hiddenButtons;
     };
     const Page pages[] = {
-        {&TunningManager::OpenSettings, &TunningManager::CloseSettings, "Canvas/SettingsUI",
+        {&TunningManager::OpenSettings,
+         &TunningManager::CloseSettings,
+         "Canvas/SettingsUI",
          {"Canvas/OpenSettingsButton", "Canvas/OpenBombSettingsButton"}},
-        {&TunningManager::OpenBombSettings, &TunningManager::CloseBombSettings, "Canvas/BombSettingsUI",
+        {&TunningManager::OpenBombSettings,
+         &TunningManager::CloseBombSettings,
+         "Canvas/BombSettingsUI",
          {"Canvas/OpenSettingsButton", "Canvas/OpenBombSettingsButton"}},
-        {&TunningManager::OpenCameraSettings, &TunningManager::CloseCameraSettings, "Canvas/CameraSettingsUI",
+        {&TunningManager::OpenCameraSettings,
+         &TunningManager::CloseCameraSettings,
+         "Canvas/CameraSettingsUI",
          {"Canvas/OpenSettingsButton", "Canvas/OpenBombSettingsButton", "Canvas/OpenCameraSettingsButton"}},
     };
     for (const Page& p : pages) {
@@ -166,7 +172,8 @@ TEST_F(TuningTest, SlidersStartFromLiveValuesShowTheirValueAndApplyOnClose) {
 }
 
 TEST_F(TuningTest, WithoutPlayerClosingTheBombPageStillResumes) {
-    ASSERT_TRUE(t.LoadScene(R"({"objects": [{"template": "templates/tuning/TuningCanvas.json", "name": "Canvas"}]})"));
+    ASSERT_TRUE(t.LoadScene(
+        R"({"objects": [{"template": "templates/tuning/TuningCanvas.json", "name": "Canvas"}]})"));
     t.Frame(3);
     TunningManager& panel = Panel();
     EXPECT_EQ(panel.playerGo(), nullptr);
@@ -231,7 +238,8 @@ TEST_F(TuningTest, CooldownRingShowsReadyColourAtAFullFill) {
 }
 
 TEST_F(TuningTest, TargetThatLeftTheRangeIsKeptButNotFiredAt) {
-    Load(R"(, {"template": "templates/fighters/BaseFighter.json", "name": "Bot", "tag": "Bot", "position": [0, 0, 10],
+    Load(
+        R"(, {"template": "templates/fighters/BaseFighter.json", "name": "Bot", "tag": "Bot", "position": [0, 0, 10],
               "overrides": {"Rigidbody": {"useGravity": false}}})");
     WeaponManager& launcher = *t.Get<WeaponManager>("Player");
     launcher.AddRockets(2, nullptr);
@@ -246,7 +254,8 @@ TEST_F(TuningTest, TargetThatLeftTheRangeIsKeptButNotFiredAt) {
 }
 
 TEST_F(TuningTest, FighterInRangeIsFacedAndFiredAt) {
-    Load(R"(, {"template": "templates/fighters/BaseFighter.json", "name": "Bot", "tag": "Bot", "position": [8, 0, 8],
+    Load(
+        R"(, {"template": "templates/fighters/BaseFighter.json", "name": "Bot", "tag": "Bot", "position": [8, 0, 8],
               "overrides": {"Rigidbody": {"useGravity": false}}})");
     WeaponManager& launcher = *t.Get<WeaponManager>("Player");
     launcher.AddRockets(2, nullptr);

@@ -17,8 +17,56 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#include <string>
+#include <unordered_map>
 
 namespace rs {
+
+namespace {
+
+enum class TagKind { Other, Rocket, Mark, Player, Bot, Tower };
+
+TagKind KindOf(const std::string& tag) {
+    if (tag == "Player") {
+        return TagKind::Player;
+    }
+    if (tag == "Bot") {
+        return TagKind::Bot;
+    }
+    if (tag == "Tower") {
+        return TagKind::Tower;
+    }
+    if (tag == "Rocket") {
+        return TagKind::Rocket;
+    }
+    if (tag == "Mark") {
+        return TagKind::Mark;
+    }
+    return TagKind::Other;
+}
+
+// The fighter of a collider's object (or of an ancestor), remembered per object: explosions meet
+// the same fighters again and again. An entry is trusted only while its fighter lives on that
+// object, so a removed object's address being reused is harmless.
+BaseCharacter* FighterOf(GameObject& object) {
+    static std::unordered_map<const GameObject*, Ref<BaseCharacter>> cache;
+    if (auto it = cache.find(&object); it != cache.end()) {
+        BaseCharacter* known = it->second.Get();
+        if (known && object.transform().IsChildOf(known->gameObject().transform())) {
+            return known;
+        }
+    }
+    BaseCharacter* fighter = object.GetComponentInParent<BaseCharacter>();
+    if (fighter) {
+        if (cache.size() > 4096) {
+            cache.clear();
+        }
+        cache[&object] = fighter;
+    }
+    return fighter;
+}
+
+} // namespace
 
 void Bomb::Register(TypeBuilder<Bomb>& type) {
     type.Field("itselfDestroyTime", &Bomb::itselfDestroyTime)
@@ -107,24 +155,26 @@ void Bomb::Explode() {
     // The owner's colliders and tower (and what follows a skipped collider, as the skip marker
     // says) are left alone.
     bool skipMarker = false;
+    // Reactions only ask for removals (carried out at the end of the frame): every collider found
+    // stays valid through the loop.
     for (Collider* k : hits) {
-        if (k == nullptr || !Ref<Collider>(k)) {
-            continue; // removed by an earlier reaction of this explosion
+        if (k == nullptr) {
+            continue;
         }
         GameObject& object = k->gameObject();
+        const TagKind kind = KindOf(object.tag());
         Rigidbody* body = k->attachedRigidbody();
-        if (body == nullptr || k->CompareTag("Rocket")) {
-            if (k->CompareTag("Mark")) {
+        if (body == nullptr || kind == TagKind::Rocket) {
+            if (kind == TagKind::Mark) {
                 launcher_links::DestroyMark(object);
             }
             continue;
         }
 
         bool skip = skipMarker;
-        const bool fighterTag = k->CompareTag("Player") || k->CompareTag("Bot");
-        if (fighterTag) {
+        if (kind == TagKind::Player || kind == TagKind::Bot) {
             skip = false;
-            BaseCharacter* fighter = object.GetComponentInParent<BaseCharacter>();
+            BaseCharacter* fighter = FighterOf(object);
             if (fighter == nullptr) {
                 // Level-data error: pushed like any body, never damaged.
                 Log::Warning("Bomb explosion: '" + object.Path() + "' is tagged '" + object.tag() +
@@ -132,10 +182,10 @@ void Bomb::Explode() {
             } else if (fighter->Id() == ownerId_) {
                 skip = true;
             } else {
-                if (k->CompareTag("Player") && botIsOnwer) {
+                if (kind == TagKind::Player && botIsOnwer) {
                     launcher_links::ShakeMainCamera(0.2f);
                 }
-                if (object.CompareTag("Bot")) {
+                if (kind == TagKind::Bot) {
                     if (auto* bot = dynamic_cast<EnemyController*>(fighter)) {
                         bot->Atack();
                     }
@@ -148,7 +198,7 @@ void Bomb::Explode() {
             }
         }
 
-        if (k->CompareTag("Tower")) {
+        if (kind == TagKind::Tower) {
             TowerManager* tower = object.GetComponentInParent<TowerManager>();
             BaseCharacter* owner = tower ? tower->baseCaracter.Get() : nullptr;
             if (owner && owner->Id() == ownerId_) {
@@ -170,9 +220,7 @@ void Bomb::Explode() {
             skipMarker = true;
             continue;
         }
-        if (Ref<Rigidbody> alive(body); alive) {
-            body->AddExplosionForce(explosionForce, centre, radius);
-        }
+        body->AddExplosionForce(explosionForce, centre, radius);
         skipMarker = false;
     }
 

@@ -1,0 +1,86 @@
+#include "TestEngine.h"
+#include "flow/NextLevel.h"
+#include "game/GameModules.h"
+#include "platform/SceneManager.h"
+#include "progress/SaveSystem.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace rs::test {
+namespace {
+
+// The whole game (every type, every engine system) over the real build list, started in scene 0 as
+// the game starts, so that the save component lives across the loads.
+class LevelCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAllTypes();
+        InstallSystems(t.engine());
+        ASSERT_TRUE(t.engine().LoadSceneNow(0));
+        t.Frame();
+        ASSERT_NE(SaveSystem::instance(), nullptr);
+    }
+
+    void ExpectNoErrors(const std::string& during) {
+        for (const std::string& e : t.Errors()) {
+            ADD_FAILURE() << during << ": " << e;
+        }
+        t.ClearLog();
+    }
+
+    TestEngine t;
+};
+
+TEST_F(LevelCycleTest, EveryBattleLevelLoadsAndRuns) {
+    const int count = SceneManager::sceneCountInBuildSettings();
+    ASSERT_GE(count, 6) << "scene 0 and the five battle levels";
+    EXPECT_EQ(t.engine().Scenes()[0].name, "MergeGrid");
+    EXPECT_EQ(t.engine().Scenes()[1].name, "Level_01");
+    ExpectNoErrors("scene 0");
+    for (int index = 1; index < count; ++index) {
+        const std::string name = t.engine().Scenes()[static_cast<size_t>(index)].name;
+        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << name;
+        EXPECT_NE(t.Find("BattleManager"), nullptr) << name;
+        EXPECT_NE(t.Find("PlayerTeam"), nullptr) << name;
+        EXPECT_NE(t.Find("Canvas"), nullptr) << name;
+        t.Frame(300);
+        EXPECT_EQ(t.engine().ActiveSceneIndex(), index) << name << " left its scene by itself";
+        ExpectNoErrors(name);
+    }
+}
+
+// From the last battle level the next level is scene cycleFromSceneIndex (1), through scene 0.
+TEST_F(LevelCycleTest, LastLevelCyclesBackToTheFirstBattleLevel) {
+    const int last = SceneManager::sceneCountInBuildSettings() - 1;
+    ASSERT_TRUE(t.engine().LoadSceneNow(last));
+    t.Frame();
+    auto* next = t.Get<NextLevel>("Canvas");
+    ASSERT_NE(next, nullptr);
+    SaveData& data = SaveSystem::instance()->Data();
+    data.lastLevelIndex = last;
+    const int levelNumber = data.actualLevelNumber;
+    next->GoToNextLevel();
+    t.Frame();
+    EXPECT_EQ(data.lastLevelIndex, 1);
+    EXPECT_EQ(data.actualLevelNumber, levelNumber + 1);
+    EXPECT_EQ(t.engine().ActiveSceneIndex(), 0);
+}
+
+// A tap on the play button of scene 0 starts the saved level.
+TEST_F(LevelCycleTest, PlayButtonLoadsTheSavedLevel) {
+    SaveSystem::instance()->Data().lastLevelIndex = 3;
+    ASSERT_TRUE(t.engine().LoadSceneNow(0)); // NextLevel takes the saved index before its first frame
+    t.Frame();
+    ASSERT_NE(t.Find("Canvas/PlayButton"), nullptr);
+    // The button: bottom centre of the 720 × 1280 screen, 70 to 210 pixels up.
+    t.TouchDown({360.0f, 140.0f});
+    t.Frame();
+    t.TouchUp({360.0f, 140.0f});
+    t.Frame(2);
+    EXPECT_EQ(t.engine().ActiveSceneIndex(), 3);
+    EXPECT_TRUE(t.Logged("Level_Start"));
+}
+
+} // namespace
+} // namespace rs::test
