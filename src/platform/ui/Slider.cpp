@@ -46,8 +46,9 @@ void Slider::Set(float value, bool notify) {
 void Slider::UpdateVisuals() {
     const float t = normalizedValue();
     if (RectTransform* fill = fillRect.Get()) {
-        fill->anchorMin.x = 0.0f;
-        fill->anchorMax.x = t;
+        // A horizontal bar: the fill spans its area's height and the value's share of its width.
+        fill->anchorMin = Vec2{0.0f, 0.0f};
+        fill->anchorMax = Vec2{t, 1.0f};
     }
     if (RectTransform* handle = handleRect.Get()) {
         handle->anchorMin.x = t;

@@ -15,7 +15,7 @@ namespace rs {
 // the same value again does not. Values from scene data do not notify.
 class Slider : public Selectable {
 public:
-    Ref<RectTransform> fillRect;
+    Ref<RectTransform> fillRect; // anchored to fill its area's height and the value's share of its width
     Ref<RectTransform> handleRect;
     Callbacks onValueChanged;
 
