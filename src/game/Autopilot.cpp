@@ -300,8 +300,6 @@ bool Autopilot::RunPointerStep() {
             pointerHeld_ = false;
         }
         break;
-    case PointerStep::Kind::Wait:
-        break;
     }
     pointerAt_ = step.at;
     return true;
@@ -496,10 +494,10 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
     std::optional<Vec2> target;
     float targetDistance = 0.0f;
     bool isBot = false;
-    // Bots still standing (on screen, or off it where their arrow points).
+    // Bots still standing: on screen, or off it where their arrow at the screen border points.
     int botsStanding = 0;
     for (GameObject* bot : world.FindGameObjectsWithTag("Bot")) {
-        if (!LooksAlive(*bot) || camera->WorldToScreenPoint(bot->transform().position()).z <= 0.0f) {
+        if (!LooksAlive(*bot)) {
             continue;
         }
         ++botsStanding;

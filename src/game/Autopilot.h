@@ -12,7 +12,6 @@
 
 namespace rs {
 
-class Camera;
 class Engine;
 class GameObject;
 
@@ -21,16 +20,15 @@ class GameObject;
 // screen: which screen is shown (the active interface screens), the labels (UiText contents), how
 // dimmed the price is (CanvasGroup alpha), where the interface controls are (UiSystem::PressPoint)
 // and where objects stand on the screen (Camera::main()->WorldToScreenPoint). It never reads the
-// save record, health values (other than whether a fighter's bar and model are still shown) or the
-// bots' plans.
+// save record, health values (only whether a fighter's model is still shown) or the bots' plans.
 //
 //   merge grid: merges two units of the same look (the unit object's template name) by dragging one
 //     onto the other, buys while the price is not dimmed and the wallet label covers it, then presses
 //     play;
 //   battle: holds a floating joystick pressed at the screen centre and drags it toward the nearest
-//     recruit on screen, else toward the nearest bot still standing (stopping a few units short so the
-//     squad shoots), else into the finish area once it shows, else forward; a squad that does not
-//     move for a while takes a sideways detour;
+//     recruit on screen (a fighter still showing its pick-up ring), else toward the nearest bot still
+//     standing (stopping a few units short so the squad shoots), else into the finish area once it
+//     shows, else forward; a squad that does not move for a while takes a sideways detour;
 //   win screen: presses the reward button (then "Next" if the screen stays);
 //   defeat screen: presses "Continue" while it is offered (up to kContinuesPerLevel times a level),
 //     else "Restart".
@@ -105,7 +103,7 @@ public:
 
 private:
     struct PointerStep {
-        enum class Kind { Down, Move, Up, Wait } kind = Kind::Wait;
+        enum class Kind { Down, Move, Up } kind = Kind::Down;
         Vec2 at{0.0f};
     };
     struct Unit {

@@ -31,7 +31,8 @@ options:
                           <frame> pause <on|off>      <frame> quit
                           <frame> press <object path>
                         positions are pixels from the lower-left corner
-  --autoplay            the autopilot plays through touch input, as a person would
+  --autoplay            the autopilot plays through touch input, as a person would; without
+                        --frames it stops once it has won two levels and is back on the grid
   --seed S              seed of the game's random numbers (default 1)
   --data-dir DIR        folder for the save file, settings and analytics (default: SDL's
                         preferences folder, ~/.local/share/Ringsquad/ringsquad)

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 
 namespace rs {
 namespace {
@@ -72,8 +73,11 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     settings.height = options.screenHeight;
     // A tall window on a short desktop: keep the portrait shape, fit the height.
     SDL_Rect bounds;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.h > 0 &&
-        settings.height > bounds.h - 40) {
+    // (The offscreen driver's pretend display says nothing about a real screen: keep the size.)
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool offscreen = driver && std::string_view(driver) == "offscreen";
+    if (!offscreen && SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0 &&
+        bounds.h > 0 && settings.height > bounds.h - 40) {
         const float fit = static_cast<float>(bounds.h - 40) / static_cast<float>(settings.height);
         settings.width = std::max(160, static_cast<int>(static_cast<float>(settings.width) * fit));
         settings.height = std::max(284, static_cast<int>(static_cast<float>(settings.height) * fit));
