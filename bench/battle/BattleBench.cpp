@@ -83,7 +83,14 @@ void BM_BattleGameWork(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_BattleGameWork)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleGameWork)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(120);
 
 void BM_BattleFullFrame(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));

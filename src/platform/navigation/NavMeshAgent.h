@@ -75,6 +75,7 @@ private:
     NavAgentId id_ = 0;
     NavigationSystem* system_ = nullptr;
     std::uint64_t writtenVersion_ = 0; // transform version after the system last placed the object
+    bool warnedOffMesh_ = false;       // the off-mesh warning was given and still holds
 };
 
 } // namespace rs

@@ -211,11 +211,15 @@ void NavigationSystem::FixedStep() {
         // Someone else placed the object (a spawn, a teleport, physics handing it back): follow.
         if (agent->id_ != 0 && agent->updatePosition_ &&
             agent->transform().Version() != agent->writtenVersion_) {
-            if (!crowd_->Warp(agent->id_, agent->transform().position())) {
+            const bool onMesh = crowd_->Warp(agent->id_, agent->transform().position());
+            // Knock-backs push bots off the mesh many times a battle: say it once per agent until it
+            // is placed on the mesh again.
+            if (!onMesh && !agent->warnedOffMesh_) {
                 Log::Warning(
                     "NavMeshAgent on '" + agent->gameObject().Path() +
                     "' was moved off the navigation mesh; it goes back to its last place on the mesh");
             }
+            agent->warnedOffMesh_ = !onMesh;
         }
     }
     crowd_->Update(dt);
