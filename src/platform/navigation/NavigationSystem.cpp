@@ -161,6 +161,15 @@ void NavigationSystem::Place(NavMeshAgent& agent) {
         return;
     }
     agent.id_ = crowd_->AddAgent(agent.transform().position(), agent.params_);
+    if (agent.id_ == 0 && mesh_ != nullptr) {
+        // An agent placed a little above or beside the mesh (a tower drops its owner from 5 units up)
+        // lands on the nearest point of the mesh below it, as the object would have fallen there.
+        const float reach = std::max(6.0f, agent.params_.height * 3.0f);
+        if (const auto landing = mesh_->SamplePosition(agent.transform().position(), reach)) {
+            agent.transform().SetPosition(*landing);
+            agent.id_ = crowd_->AddAgent(*landing, agent.params_);
+        }
+    }
     if (agent.id_ == 0) {
         Log::Error("NavMeshAgent on '" + agent.gameObject().Path() + "' is not on the navigation mesh");
         return;

@@ -73,7 +73,10 @@ UiElementLayout UiLayout::Root(const Canvas& canvas, const UiViewport& viewport)
         UiLayout::WorldToScreen(*viewport.camera, viewport.screenSize, Vec3{toWorld * Vec4{1, 0, 0, 1}});
     const Vec3 yAxis =
         UiLayout::WorldToScreen(*viewport.camera, viewport.screenSize, Vec3{toWorld * Vec4{0, 1, 0, 1}});
-    layout.visible = origin.z > 0.0f;
+    // A canvas at or behind the camera's near plane (a tower's bar behind the start) would map to a
+    // huge, flipped shape: it is not drawn.
+    constexpr float kNearest = 0.3f;
+    layout.visible = origin.z > kNearest && xAxis.z > kNearest && yAxis.z > kNearest;
     layout.localToScreen = Mat3{Vec3{Vec2{xAxis} - Vec2{origin}, 0.0f},
                                 Vec3{Vec2{yAxis} - Vec2{origin}, 0.0f}, Vec3{Vec2{origin}, 1.0f}};
     return layout;
