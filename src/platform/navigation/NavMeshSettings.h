@@ -12,7 +12,7 @@ struct NavMeshSettings {
     float agentHeight = 2.0f;
     float agentMaxClimb = 0.4f;  // highest step an agent walks up
     float agentMaxSlope = 45.0f; // degrees
-    float cellSize = 0.2f;       // horizontal voxel size
+    float cellSize = 0.22f;      // horizontal voxel size (clearance: the radius rounded up to whole cells)
     float cellHeight = 0.1f;     // vertical voxel size; the surface lies up to one cell above the floor
     float maxEdgeLength = 3.2f;
     float maxSimplificationError = 1.3f; // voxels

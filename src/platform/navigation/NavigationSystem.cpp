@@ -154,22 +154,28 @@ void NavigationSystem::OnSceneUnloading() {
     mesh_.reset();
 }
 
+namespace {
+// Within this distance of the mesh an agent is placed where it stands (Detour snaps it).
+constexpr float kDirectPlacement = 0.5f;
+} // namespace
+
 void NavigationSystem::Place(NavMeshAgent& agent) {
     agent.id_ = 0;
     if (crowd_ == nullptr) {
         Log::Error("NavMeshAgent on '" + agent.gameObject().Path() + "': the scene has no navigation mesh");
         return;
     }
-    agent.id_ = crowd_->AddAgent(agent.transform().position(), agent.params_);
-    if (agent.id_ == 0 && mesh_ != nullptr) {
+    Vec3 start = agent.transform().position();
+    if (mesh_ != nullptr && !mesh_->SamplePosition(start, kDirectPlacement)) {
         // An agent placed a little above or beside the mesh (a tower drops its owner from 5 units up)
         // lands on the nearest point of the mesh below it, as the object would have fallen there.
         const float reach = std::max(6.0f, agent.params_.height * 3.0f);
-        if (const auto landing = mesh_->SamplePosition(agent.transform().position(), reach)) {
-            agent.transform().SetPosition(*landing);
-            agent.id_ = crowd_->AddAgent(*landing, agent.params_);
+        if (const auto landing = mesh_->SamplePosition(start, reach)) {
+            start = *landing;
+            agent.transform().SetPosition(start);
         }
     }
+    agent.id_ = crowd_->AddAgent(start, agent.params_);
     if (agent.id_ == 0) {
         Log::Error("NavMeshAgent on '" + agent.gameObject().Path() + "' is not on the navigation mesh");
         return;

@@ -162,7 +162,11 @@ TEST_F(NavCrowdTest, DestinationsOffTheMeshOrNotFiniteAreRefused) {
     // Slightly off the edge is taken to the nearest point of the mesh.
     EXPECT_TRUE(crowd.SetDestination(id, Vec3(12.5f, 0.0f, 0.0f)));
     ASSERT_TRUE(crowd.Destination(id));
-    EXPECT_NEAR(crowd.Destination(id)->x, 11.4f, 0.05f); // the edge: one ledge cell and a radius in
+    // The edge: one ledge cell and the radius (rounded up to whole cells) in from the floor's side.
+    const NavMeshSettings settings;
+    const float clearance =
+        settings.cellSize + std::ceil(settings.agentRadius / settings.cellSize) * settings.cellSize;
+    EXPECT_NEAR(crowd.Destination(id)->x, 12.0f - clearance, 0.05f);
 
     crowd.Update(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(log.errors.size(), 2u);

@@ -79,6 +79,21 @@ TEST_F(NavigationSystemTest, AgentOffTheMeshLogsAndRefusesDestinations) {
     EXPECT_TRUE(t.Logged("'Lost' is not on the navigation mesh"));
 }
 
+TEST_F(NavigationSystemTest, AgentDroppedAboveTheMeshLandsOnIt) {
+    // A tower drops its owner 5 units above the mesh point beside it.
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.25, 0], "components": [{"type": "NavMeshSurface", "size": [10, 0.5, 10]}]},
+        {"name": "Dropped", "position": [2, 5, 1], "components": [{"type": "NavMeshAgent"}]}
+    ]})"));
+    NavMeshAgent* agent = t.Get<NavMeshAgent>("Dropped");
+    ASSERT_NE(agent, nullptr);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    const Vec3 p = agent->transform().position();
+    EXPECT_NEAR(p.x, 2.0f, 0.3f);
+    EXPECT_LT(p.y, 0.5f);
+    EXPECT_TRUE(t.Errors().empty());
+}
+
 TEST_F(NavigationSystemTest, PositionHandedBackIsTakenOver) {
     ASSERT_TRUE(t.LoadScene(kWalledScene));
     NavMeshAgent* agent = t.Get<NavMeshAgent>("Walker");
