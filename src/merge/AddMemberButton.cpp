@@ -16,6 +16,8 @@ void AddMemberButton::Awake() {
         return;
     }
     newGame_ = merge->SummaryLevelCount() == 1;
+    // The tower upgrade also spends from the wallet in scene 0: the price dims as soon as it is short.
+    CashManager::cashChanged().Subscribe(*this, [this](int) { UpdateButton(); });
     if (newGame_ && darkenBackground) {
         darkenBackground->SetActive(true);
     }

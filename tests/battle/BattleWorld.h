@@ -2,6 +2,7 @@
 
 // A headless engine with every module the battle needs, and scene pieces for the battle tests.
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleModule.h"
 #include "flow/FlowModule.h"
 #include "platform/animation/AnimationModule.h"
@@ -21,26 +22,7 @@ namespace rs::test {
 
 class BattleWorld {
 public:
-    BattleWorld() {
-        RegisterPhysicsTypes();
-        RegisterNavigationTypes();
-        RegisterRenderTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterAudioTypes();
-        RegisterProgressTypes();
-        RegisterTeamTypes();
-        RegisterWeaponsTypes();
-        RegisterFlowTypes();
-        RegisterBattleTypes();
-        InstallPhysics(t.engine());
-        InstallNavigation(t.engine());
-        InstallAnimation(t.engine());
-        InstallParticles(t.engine());
-        InstallAudio(t.engine());
-        InstallUi(t.engine());
-    }
+    BattleWorld() { test::InstallWholeGame(t.engine()); }
 
     // Save record and wallet (no save file read), a walkable floor, the manager with a finish area
     // and a win screen, and `extra` objects (JSON objects, comma-separated) after them.

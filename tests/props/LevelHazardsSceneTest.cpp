@@ -1,4 +1,5 @@
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleModule.h"
 #include "flow/FlowModule.h"
 #include "merge/MergeModule.h"
@@ -20,17 +21,7 @@ namespace {
 // without errors; its jelly props wobble (they turn) without leaving their place.
 TEST(LevelHazardsSceneTest, LoadsAndRuns) {
     TestEngine t;
-    RegisterPlatformTypes();
-    RegisterProgressTypes();
-    RegisterMergeTypes();
-    RegisterTeamTypes();
-    RegisterWeaponsTypes();
-    RegisterBattleTypes();
-    RegisterFlowTypes();
-    RegisterPropsTypes();
-    RegisterLauncherTypes();
-    RegisterTuningTypes();
-    InstallPlatformSystems(t.engine());
+    test::InstallWholeGame(t.engine());
     ASSERT_TRUE(t.LoadSceneFile(std::string(RS_ASSETS_DIR) + "/scenes/Level_Hazards.json"));
     t.Frame(120);
     for (const std::string& e : t.Errors()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "platform/TypeRegistry.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/particles/ParticlesModule.h"
@@ -22,20 +23,7 @@ namespace rs::test {
 // fighter template and are given their Init, as their controllers would.
 class PropsFixture : public ::testing::Test {
 protected:
-    PropsFixture() {
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        TypeRegistry::Instance().Register<BaseCharacter>("BaseCharacter");
-        TypeRegistry::Instance().Register<CharacterAnimationScript>("CharacterAnimationScript");
-        RegisterWeaponsTypes();
-        RegisterPropsTypes();
-        InstallPhysics(t.engine());
-        InstallAnimation(t.engine());
-        InstallParticles(t.engine());
-    }
+    PropsFixture() { test::InstallWholeGame(t.engine()); }
 
     // A fighter object spec at `position` with `tag`.
     static std::string Fighter(const std::string& name, const std::string& tag, const std::string& position) {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless engine with every module the squad needs, and scenes built around "PlayerTeam".
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleModule.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/navigation/NavigationModule.h"
@@ -19,21 +20,7 @@
 namespace rs::test {
 
 inline void RegisterSquadModules(TestEngine& t) {
-    RegisterPhysicsTypes();
-    RegisterNavigationTypes();
-    RegisterRenderTypes();
-    RegisterUiTypes();
-    RegisterAnimationTypes();
-    RegisterParticleTypes();
-    RegisterProgressTypes();
-    RegisterTeamTypes();
-    RegisterWeaponsTypes();
-    RegisterBattleTypes();
-    InstallPhysics(t.engine());
-    InstallNavigation(t.engine());
-    InstallAnimation(t.engine());
-    InstallParticles(t.engine());
-    InstallUi(t.engine());
+    test::InstallWholeGame(t.engine());
 }
 
 // The six member templates, level 1 first.

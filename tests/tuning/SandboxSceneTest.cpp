@@ -1,4 +1,5 @@
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleModule.h"
 #include "battle/TowerManager.h"
@@ -24,16 +25,7 @@ namespace {
 const std::string kSandbox = std::string(RS_ASSETS_DIR) + "/scenes/Sandbox.json";
 
 void RegisterSandboxModules(TestEngine& t) {
-    RegisterPlatformTypes();
-    RegisterProgressTypes();
-    RegisterTeamTypes();
-    RegisterWeaponsTypes();
-    RegisterBattleTypes();
-    RegisterFlowTypes();
-    RegisterPropsTypes();
-    RegisterLauncherTypes();
-    RegisterTuningTypes();
-    InstallPlatformSystems(t.engine());
+    test::InstallWholeGame(t.engine());
 }
 
 // The sandbox as the game runs it: every module, its own file. The earlier fighter walks into the

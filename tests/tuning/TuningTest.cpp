@@ -1,4 +1,5 @@
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleModule.h"
 #include "flow/FlowModule.h"
 #include "platform/Time.h"
@@ -37,21 +38,7 @@ namespace {
 class TuningTest : public ::testing::Test {
 protected:
     TuningTest() {
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterAudioTypes();
-        RegisterProgressTypes();
-        RegisterTeamTypes();
-        RegisterWeaponsTypes();
-        RegisterBattleTypes();
-        RegisterFlowTypes();
-        RegisterLauncherTypes();
-        RegisterTuningTypes();
-        InstallPhysics(t.engine());
-        InstallParticles(t.engine());
+        test::InstallWholeGame(t.engine());
         Bomb::explosionRadius = 5.0f;
         Bomb::explosionForce = 20.0f;
         Time::SetTimeScale(1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "platform/World.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
@@ -24,22 +25,7 @@ namespace rs::test {
 // An engine with physics, animation, particles and audio, the fighter base and the weapons.
 class WeaponsFixture : public ::testing::Test {
 protected:
-    WeaponsFixture() {
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterAudioTypes();
-        TypeRegistry::Instance().Register<BaseCharacter>("BaseCharacter");
-        TypeRegistry::Instance().Register<CharacterAnimationScript>("CharacterAnimationScript");
-        TypeRegistry::Instance().Register<CameraShake>("CameraShake");
-        RegisterWeaponsTypes();
-        InstallPhysics(t.engine());
-        InstallAnimation(t.engine());
-        InstallParticles(t.engine());
-        InstallAudio(t.engine());
-    }
+    WeaponsFixture() { test::InstallWholeGame(t.engine()); }
 
     // A base fighter object spec for a scene: name, tag, position and extra overrides of its parts.
     static std::string Fighter(const std::string& name, const std::string& tag, const std::string& position,

@@ -1,4 +1,5 @@
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "platform/World.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/animation/Animator.h"
@@ -23,19 +24,7 @@ namespace {
 
 class FighterTest : public ::testing::Test {
 protected:
-    FighterTest() {
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        TypeRegistry::Instance().Register<BaseCharacter>("BaseCharacter");
-        TypeRegistry::Instance().Register<CharacterAnimationScript>("CharacterAnimationScript");
-        RegisterWeaponsTypes();
-        InstallPhysics(t.engine());
-        InstallAnimation(t.engine());
-        InstallParticles(t.engine());
-    }
+    FighterTest() { test::InstallWholeGame(t.engine()); }
 
     // Loads fighters made from the base template and runs their Init.
     void LoadFighters(const std::vector<std::string>& names) {

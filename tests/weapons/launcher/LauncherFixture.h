@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/BattleModule.h"
 #include "flow/FlowModule.h"
 #include "platform/TypeRegistry.h"
@@ -28,20 +29,7 @@ namespace rs::test {
 class LauncherFixture : public ::testing::Test {
 protected:
     LauncherFixture() {
-        RegisterPhysicsTypes();
-        RegisterUiTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterAudioTypes();
-        RegisterProgressTypes();
-        RegisterTeamTypes();
-        RegisterWeaponsTypes();
-        RegisterBattleTypes();
-        RegisterFlowTypes();
-        RegisterLauncherTypes();
-        InstallPhysics(t.engine());
-        InstallParticles(t.engine());
+        test::InstallWholeGame(t.engine());
         Bomb::damage = 50;
         Bomb::explosionRadius = 5.0f;
         Bomb::explosionForce = 20.0f;
