@@ -1,13 +1,12 @@
 // Scene 0 (the merge grid) loaded and its first frame run, headless, from a fresh engine: what a
 // player waits for between starting the game and seeing the grid (window and GL set-up excluded).
 
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-
 #include "game/GameModules.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
 
 namespace {
 

@@ -15,8 +15,8 @@ namespace rs::test {
 
 class TestEngine {
 public:
-    // Registers the core types, creates the engine (headless unless asked, seed 1, 720 × 1280) over the assets
-    // folder and a new empty data folder.
+    // Registers the core types, creates the engine (headless unless asked, seed 1, 720 × 1280) over the
+    // assets folder and a new empty data folder.
     explicit TestEngine(EngineOptions options = {});
     ~TestEngine();
 

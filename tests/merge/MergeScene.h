@@ -4,6 +4,7 @@
 // save record, with helpers that drive the pointer through the main camera as a player would.
 
 #include "TestEngine.h"
+#include "game/GameplayModules.h"
 #include "merge/AddMemberButton.h"
 #include "merge/Cell.h"
 #include "merge/MergeModule.h"
@@ -17,7 +18,6 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiModule.h"
 #include "progress/CashManager.h"
-#include "game/GameplayModules.h"
 #include "progress/ProgressModule.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
