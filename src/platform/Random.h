@@ -11,7 +11,7 @@ namespace rs {
 // seed and input give the same run.
 class Random {
 public:
-    // [min, max) for integers, as the game's design uses them; max <= min gives min.
+    // [min, max) for integers, as the game uses them; max <= min gives min.
     static int Range(int minInclusive, int maxExclusive);
     // [min, max] for floats (both ends included).
     static float Range(float minInclusive, float maxInclusive);

@@ -9,7 +9,7 @@
 namespace rs {
 
 // Registers the fields and bindable operations of component type T, one line each, in the order
-// the game's design lists them:
+// the game lists them:
 //
 //   void Spinner::Register(TypeBuilder<Spinner>& type) {
 //       type.Field("speed", &Spinner::speed)
