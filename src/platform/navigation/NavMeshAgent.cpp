@@ -25,40 +25,34 @@ void NavMeshAgent::ApplyParams(const NavAgentParams& params, const char* field) 
     }
 }
 
-void NavMeshAgent::SetSpeed(float value) {
+void NavMeshAgent::SetParam(float NavAgentParams::*field, float value, const char* name) {
     NavAgentParams p = params_;
-    p.speed = value;
-    ApplyParams(p, "speed");
+    p.*field = value;
+    ApplyParams(p, name);
+}
+
+void NavMeshAgent::SetSpeed(float value) {
+    SetParam(&NavAgentParams::speed, value, "speed");
 }
 
 void NavMeshAgent::SetAngularSpeed(float value) {
-    NavAgentParams p = params_;
-    p.angularSpeed = value;
-    ApplyParams(p, "angularSpeed");
+    SetParam(&NavAgentParams::angularSpeed, value, "angularSpeed");
 }
 
 void NavMeshAgent::SetAcceleration(float value) {
-    NavAgentParams p = params_;
-    p.acceleration = value;
-    ApplyParams(p, "acceleration");
+    SetParam(&NavAgentParams::acceleration, value, "acceleration");
 }
 
 void NavMeshAgent::SetStoppingDistance(float value) {
-    NavAgentParams p = params_;
-    p.stoppingDistance = value;
-    ApplyParams(p, "stoppingDistance");
+    SetParam(&NavAgentParams::stoppingDistance, value, "stoppingDistance");
 }
 
 void NavMeshAgent::SetRadius(float value) {
-    NavAgentParams p = params_;
-    p.radius = value;
-    ApplyParams(p, "radius");
+    SetParam(&NavAgentParams::radius, value, "radius");
 }
 
 void NavMeshAgent::SetHeight(float value) {
-    NavAgentParams p = params_;
-    p.height = value;
-    ApplyParams(p, "height");
+    SetParam(&NavAgentParams::height, value, "height");
 }
 
 void NavMeshAgent::SetUpdatePosition(bool value) {

@@ -67,6 +67,7 @@ public:
 private:
     friend class NavigationSystem;
     void ApplyParams(const NavAgentParams& params, const char* field);
+    void SetParam(float NavAgentParams::*field, float value, const char* name);
     NavCrowd* Crowd() const;
 
     NavAgentParams params_;
