@@ -117,10 +117,12 @@ void BattleStep(benchmark::State& state) {
                 rs::Vec3{std::sin(turn) * 2.0f, walkers[i]->velocity().y, std::cos(turn) * 2.0f});
         }
         for (rs::Projectile* shot : shots) {
-            if (shot->transform().position().z > 45.0f || shot->hits > 0) {
-                shot->hits = 0;
-                shot->transform().SetPosition(rs::Vec3{shot->transform().position().x, 1.0f, -45.0f});
+            // Shots fly to and fro across the field (a teleport would become one long sweep).
+            const float z = shot->transform().position().z;
+            if ((z > 45.0f && shot->velocity.z > 0.0f) || (z < -45.0f && shot->velocity.z < 0.0f)) {
+                shot->velocity.z = -shot->velocity.z;
             }
+            shot->hits = 0;
         }
         const auto start = std::chrono::steady_clock::now();
         engine.StepPhysics();
