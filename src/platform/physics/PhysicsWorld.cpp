@@ -510,7 +510,14 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             const btVector3 to = b.body->getWorldTransform().getOrigin();
-            if ((to - b.previousCentre).length2() < 1e-8f) {
+            // A trigger that moved no farther than its own thickness covered the whole way with its
+            // two poses, so the discrete overlap misses nothing (slow pick-up and hazard volumes).
+            btVector3 low;
+            btVector3 high;
+            b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), low, high);
+            const btVector3 size = high - low;
+            const btScalar thickness = std::min(size.x(), std::min(size.y(), size.z()));
+            if ((to - b.previousCentre).length2() <= thickness * thickness) {
                 continue;
             }
             SweepRay ray(b.previousCentre, to, b.body.get(), slotGroups);

@@ -475,6 +475,24 @@ TEST_F(PhysicsWorldTest, FastTriggerProjectileDoesNotTunnel) {
     }
 }
 
+TEST_F(PhysicsWorldTest, SlowContinuousTriggerStillMeetsAThinWall) {
+    // Moving less than its own size per step, the trigger's poses cover its path: the ray is skipped
+    // and the overlap alone reports the wall.
+    PhysicsWorld w;
+    w.Create(Body(50, ShapeDesc::Box({4, 4, 0.1f}), MotionType::Static, {0, 5, 3.05f}));
+    BodyDesc pickup = Trigger(7, ShapeDesc::Sphere(0.5f), MotionType::Kinematic, {0, 5, 0});
+    pickup.continuousTrigger = true;
+    const PhysicsHandle h = w.Create(pickup);
+    std::string events;
+    for (int i = 1; i <= 12; ++i) {
+        w.MovePosition(h, {0, 5, 0.55f * static_cast<float>(i)});
+        w.Step();
+        events += Describe(w.Events());
+    }
+    EXPECT_NE(events.find("Enter(7,50)"), std::string::npos) << events;
+    EXPECT_NE(events.find("Exit(7,50)"), std::string::npos) << events;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 
