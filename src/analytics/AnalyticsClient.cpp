@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace rs {
@@ -89,6 +90,16 @@ void AnalyticsClient::LogEvent(const std::string& name, const std::vector<Analyt
 
 std::string AnalyticsClient::FilePath() {
     return rs::Files::Join(rs::Files::DataPath(), kFileName);
+}
+
+std::vector<nlohmann::json> AnalyticsClient::ReadLines() {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(FilePath());
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
 }
 
 } // namespace rs

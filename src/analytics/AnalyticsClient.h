@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsParameter.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     static void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
 
     static std::string FilePath();
+    // Every line of the file, each parsed; a line that is not JSON comes back discarded
+    // (is_discarded()), so readers can tell. No file gives no lines.
+    static std::vector<nlohmann::json> ReadLines();
 };
 
 } // namespace rs

@@ -688,10 +688,7 @@ void Autopilot::DefeatStep(Engine& engine) {
 
 std::vector<Autopilot::SentEvent> Autopilot::ReadSentEvents() {
     std::vector<SentEvent> events;
-    std::ifstream in(AnalyticsClient::FilePath());
-    std::string line;
-    while (std::getline(in, line)) {
-        const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    for (const nlohmann::json& entry : AnalyticsClient::ReadLines()) {
         if (!entry.is_object() || !entry.contains("event") || !entry["event"].is_string()) {
             continue;
         }

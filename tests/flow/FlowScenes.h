@@ -130,13 +130,10 @@ protected:
 
     // Every line of analytics.jsonl, parsed.
     std::vector<nlohmann::json> Events() const {
-        std::vector<nlohmann::json> lines;
-        std::ifstream in(AnalyticsClient::FilePath());
-        std::string line;
-        while (std::getline(in, line)) {
-            nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
-            EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
-            lines.push_back(std::move(parsed));
+        std::vector<nlohmann::json> lines = AnalyticsClient::ReadLines();
+        for (const nlohmann::json& parsed : lines) {
+            EXPECT_FALSE(parsed.is_discarded())
+                << "a line of " << AnalyticsClient::FilePath() << " is not JSON";
         }
         return lines;
     }
