@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         std::cout << rs::CommandLine::Usage();
         return 0;
     }
+    if (options->version) {
+        std::cout << "ringsquad " << rs::CommandLine::Version() << '\n';
+        return 0;
+    }
     if (!options->logFile.empty() && !rs::Log::SetFile(options->logFile)) {
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "platform/app/DevOverlay.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -86,7 +87,7 @@ bool DevOverlay::Start(SDL_Window* window, void* glContext) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es")) {
         ImGui::DestroyContext();
         return false;
     }

@@ -71,6 +71,7 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     GlWindowSettings settings;
     settings.width = options.screenWidth;
     settings.height = options.screenHeight;
+    settings.gles = options.gles;
     // A tall window on a short desktop: keep the portrait shape, fit the height.
     SDL_Rect bounds;
     // (The offscreen driver's pretend display says nothing about a real screen: keep the size.)
