@@ -11,7 +11,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
-pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 # Without fontconfig the font must come with the game's data.
 pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
 

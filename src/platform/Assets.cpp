@@ -15,7 +15,8 @@ namespace rs {
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string ProgramFolder() {
@@ -107,7 +108,8 @@ bool Assets::RootIsArchive() {
     return EndsWith(Storage().root, ".zip");
 }
 
-std::string Assets::FindRoot(const std::string& basePath, const char* environment, const std::string& buildTree) {
+std::string Assets::FindRoot(const std::string& basePath, const char* environment,
+                             const std::string& buildTree) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!basePath.empty()) {
@@ -191,8 +193,8 @@ std::vector<std::string> Assets::List(const std::string& folder, const std::stri
         namespace fs = std::filesystem;
         std::error_code ec;
         const fs::path top = fs::path(state.root) / folder;
-        for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(top, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (it->is_regular_file(ec) && EndsWith(name, suffix)) {
                 files.push_back(fs::relative(it->path(), state.root, ec).generic_string());

@@ -87,7 +87,8 @@ bool DevOverlay::Start(SDL_Window* window, void* glContext) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
+        !ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es")) {
         ImGui::DestroyContext();
         return false;
     }
@@ -164,6 +165,12 @@ void DevOverlay::DrawObject(GameObject& object) {
     ImGui::TreePop();
 }
 
+std::vector<KeyCode> DevOverlay::TakePressedKeys() {
+    std::vector<KeyCode> keys;
+    keys.swap(pressed_);
+    return keys;
+}
+
 void DevOverlay::Draw(Engine& engine) {
     if (!started_ || !visible_) {
         return;
@@ -173,7 +180,7 @@ void DevOverlay::Draw(Engine& engine) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Ringsquad (F1)");
+    ImGui::Begin("Ringsquad (F1, or tap with three fingers)");
     const FrameTimings& t = engine.timings();
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::Text("%.0f fps   frame %.2f ms", static_cast<double>(io.Framerate), t.totalMs);
@@ -187,6 +194,19 @@ void DevOverlay::Draw(Engine& engine) {
     }
     ImGui::Text("objects %zu, components %zu, routines %zu", engine.world().ObjectCount(),
                 engine.world().ComponentCount(), engine.world().Routines().Count());
+    // The developer keys, for touch screens.
+    static constexpr std::pair<KeyCode, const char*> kKeys[] = {
+        {KeyCode::B, "B free unit"}, {KeyCode::K, "K remove"},          {KeyCode::S, "S add"},
+        {KeyCode::G, "G save"},      {KeyCode::F11, "F11 full screen"},
+    };
+    for (const auto& [key, label] : kKeys) {
+        if (key != KeyCode::B) {
+            ImGui::SameLine();
+        }
+        if (ImGui::Button(label)) {
+            pressed_.push_back(key);
+        }
+    }
     float scale = engine.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 2.0f)) {
         engine.time().timeScale = scale;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Input.h"
+
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -26,6 +29,9 @@ public:
     // Returns true when the overlay took the event (the game should not see it).
     bool HandleEvent(const SDL_Event& event);
     void Toggle() { visible_ = !visible_; }
+    // The developer keys pressed with the overlay's buttons since the last call (touch screens have
+    // no B, K, S, G or F11).
+    std::vector<KeyCode> TakePressedKeys();
     bool Visible() const { return visible_; }
     // Draws on top of the frame that was just rendered.
     void Draw(Engine& engine);
@@ -37,6 +43,7 @@ private:
     void DrawObject(GameObject& object);
     bool started_ = false;
     bool visible_ = false;
+    std::vector<KeyCode> pressed_;
 };
 
 } // namespace rs

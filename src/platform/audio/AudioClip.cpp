@@ -35,7 +35,8 @@ AudioClip AudioClip::Load(std::span<const std::uint8_t> bytes, std::string_view 
         return clip;
     }
     if (music) {
-        auto encoded = std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        auto encoded =
+            std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         SDL_RWops* rw = SDL_RWFromConstMem(encoded->data(), static_cast<int>(encoded->size()));
         Mix_Music* stream = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (stream == nullptr) {

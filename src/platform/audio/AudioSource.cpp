@@ -71,22 +71,30 @@ void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
     AudioVoice& slot = oneShots_[nextOneShot_];
     nextOneShot_ = (nextOneShot_ + 1) % oneShots_.size();
     // Only the last few one-shots are remembered for Stop; older ones play out on their own.
-    slot = audio.Channels().Play(audio.Clip(clip.path()), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f));
+    slot =
+        audio.Channels().Play(audio.Clip(clip.path()), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f));
 }
 
-void AudioSource::UpdatePlacement(const AudioListenerPose& listener) {
-    const Vec3 offset = transform().position() - listener.position;
+AudioSource::Placement AudioSource::PlacementFrom(const AudioListenerPose& listener, Vec3 position,
+                                                  float minDistance, float maxDistance) {
+    const Vec3 offset = position - listener.position;
     const Vec3 forward = listener.rotation * Vec3(0.0f, 0.0f, 1.0f);
     const Vec3 right = listener.rotation * Vec3(1.0f, 0.0f, 0.0f);
     const float along = glm::dot(offset, forward);
     const float across = glm::dot(offset, right);
-    const float angle = (along == 0.0f && across == 0.0f) ? 0.0f : glm::degrees(std::atan2(across, along));
+    Placement placement;
+    placement.angle = (along == 0.0f && across == 0.0f) ? 0.0f : glm::degrees(std::atan2(across, along));
     const float reach = std::max(maxDistance - minDistance, 0.001f);
-    const float distance = std::clamp((glm::length(offset) - minDistance) / reach, 0.0f, 1.0f);
+    placement.distance = std::clamp((glm::length(offset) - minDistance) / reach, 0.0f, 1.0f);
+    return placement;
+}
+
+void AudioSource::UpdatePlacement(const AudioListenerPose& listener) {
+    const Placement placement = PlacementFrom(listener, transform().position(), minDistance, maxDistance);
     AudioChannels& channels = AudioSystem::Get().Channels();
-    channels.SetPosition(voice_, angle, distance);
+    channels.SetPosition(voice_, placement.angle, placement.distance);
     for (AudioVoice shot : oneShots_) {
-        channels.SetPosition(shot, angle, distance);
+        channels.SetPosition(shot, placement.angle, placement.distance);
     }
 }
 

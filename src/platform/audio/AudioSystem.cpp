@@ -18,7 +18,8 @@ AudioSystem::~AudioSystem() {
     StopOutput();
 }
 
-bool AudioSystem::StartOutput(const std::string& driver, const AudioDeviceOptions& options, std::string& error) {
+bool AudioSystem::StartOutput(const std::string& driver, const AudioDeviceOptions& options,
+                              std::string& error) {
     if (!driver.empty()) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     } else {

@@ -34,6 +34,8 @@ public:
     void Open(const AudioDeviceOptions& options);
     // Back to the silent output with nothing playing and no clips loaded.
     void Reset();
+    // Opens the silent output when nothing is open yet (clips decode only while audio is open).
+    void EnsureOpen();
 
     // Once a frame, with the frame's real (unscaled) duration.
     void Update(double frameSeconds);
@@ -58,7 +60,6 @@ private:
     ~AudioSystem();
     bool StartOutput(const std::string& driver, const AudioDeviceOptions& options, std::string& error);
     void StopOutput();
-    void EnsureOpen();
 
     AudioChannels channels_;
     bool open_ = false;

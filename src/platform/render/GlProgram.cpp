@@ -15,7 +15,8 @@ constexpr const char* kDesktopPrelude = "#version 330 core\n";
 
 GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
     const GLuint shader = glCreateShader(stage);
-    const std::string text = std::string(epoxy_is_desktop_gl() ? kDesktopPrelude : kEsPrelude) + std::string(source);
+    const std::string text =
+        std::string(epoxy_is_desktop_gl() ? kDesktopPrelude : kEsPrelude) + std::string(source);
     const char* ptr = text.c_str();
     glShaderSource(shader, 1, &ptr, nullptr);
     glCompileShader(shader);

@@ -28,8 +28,8 @@ struct GlWindowSettings {
     int iconSize = 0;
 };
 
-// An SDL window with an OpenGL 3.3 core or OpenGL ES 3.0 context, high-DPI aware. Owns SDL's video subsystem while
-// open. Event handling belongs to the frame loop, not here.
+// An SDL window with an OpenGL 3.3 core or OpenGL ES 3.0 context, high-DPI aware. Owns SDL's video subsystem
+// while open. Event handling belongs to the frame loop, not here.
 class GlWindow {
 public:
     GlWindow() = default;

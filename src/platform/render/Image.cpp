@@ -1,7 +1,6 @@
 #include "platform/render/Image.h"
 
 #include "platform/Assets.h"
-
 #include "platform/Log.h"
 
 #include <cassert>

@@ -1,7 +1,6 @@
 #include "platform/render/Material.h"
 
 #include "platform/Assets.h"
-
 #include "platform/Log.h"
 
 #include <cmath>

@@ -140,7 +140,8 @@ bool Font::Load(const std::string& path, uint32_t textureId, float bakeSize) {
         std::string error;
         const std::optional<std::string> bytes = Assets::ReadText(path, error);
         if (!bytes) {
-            Log::Error("Font '" + path + "': cannot open the file (" + error + "); text in this font is not shown");
+            Log::Error("Font '" + path + "': cannot open the file (" + error +
+                       "); text in this font is not shown");
             return false;
         }
         face->data.assign(bytes->begin(), bytes->end());
