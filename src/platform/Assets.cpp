@@ -113,9 +113,10 @@ std::string Assets::FindRoot(const std::string& basePath, const char* environmen
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!basePath.empty()) {
-        const fs::path installed = fs::path(basePath) / ".." / "share" / "ringsquad";
-        for (const char* name : {"data.zip", "assets"}) {
-            const fs::path candidate = installed / name;
+        // An install below a prefix, then an app bundle (iOS) with the archive beside the program.
+        const fs::path base(basePath);
+        const fs::path installed = base / ".." / "share" / "ringsquad";
+        for (const fs::path& candidate : {installed / "data.zip", installed / "assets", base / "data.zip"}) {
             if (fs::exists(candidate, ec)) {
                 return fs::weakly_canonical(candidate, ec).string();
             }

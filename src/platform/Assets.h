@@ -12,7 +12,8 @@ namespace rs {
 // from disk, unless it lies inside the archive (what Resolve gives for an archive root).
 //
 // The root is, in this order: the data installed beside the program (SDL's base path +
-// ../share/ringsquad/data.zip, then ../share/ringsquad/assets), $RS_ASSETS (a folder or a .zip),
+// ../share/ringsquad/data.zip, then ../share/ringsquad/assets, then data.zip beside the program as
+// in an app bundle), $RS_ASSETS (a folder or a .zip),
 // then the source tree's assets folder of a build. The current folder is never looked at.
 class Assets {
 public:
