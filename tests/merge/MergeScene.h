@@ -11,6 +11,7 @@
 #include "merge/MergeObj.h"
 #include "merge/MergeSystem.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
@@ -37,6 +38,7 @@ public:
         RegisterPhysicsTypes();
         RegisterRenderTypes();
         RegisterUiTypes();
+        RegisterAudioTypes(); // the grid's music
         RegisterAnimationTypes();
         RegisterParticleTypes();
         RegisterProgressTypes();

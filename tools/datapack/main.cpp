@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& [name, path] : entries) {
-        zip_source_t* source = zip_source_file(zip, path.c_str(), 0, ZIP_LENGTH_TO_END);
+        zip_source_t* source = zip_source_file(zip, path.c_str(), 0, -1);
         const zip_int64_t index =
             source != nullptr ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioChannels.h"
 
+#include "platform/audio/AudioDevice.h"
+
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
@@ -188,8 +190,10 @@ void AudioChannels::Advance(double seconds) {
             continue;
         }
         v.elapsed += seconds;
+        // Within half a sample of the end is the end (frame times do not add up exactly).
+        constexpr double kHalfSample = 0.5 / kAudioSampleRate;
         const double length = v.clip->Length();
-        if (v.elapsed < length) {
+        if (v.elapsed < length - kHalfSample) {
             continue;
         }
         if (!v.loop) {

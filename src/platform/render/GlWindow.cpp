@@ -19,11 +19,9 @@ bool GlWindow::Open(const GlWindowSettings& settings) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         Log::Info("GlWindow: no display, using the offscreen video driver");
     }
-    if (settings.gles) {
-        // Ask X11 for the context through EGL as well, the way phones make theirs.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-    }
+    // An ES context comes through EGL on X11 as well, the way phones make theirs; desktop GL through GLX.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, settings.gles ? "1" : "0");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, settings.gles ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("GlWindow: cannot start SDL video: ") + SDL_GetError();
         return false;

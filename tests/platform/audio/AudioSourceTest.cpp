@@ -137,7 +137,7 @@ TEST(AudioSourcePlacementTest, AngleIsClockwiseFromTheListenersViewAndDistanceFa
     const Quat turnedRight = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
     const Case cases[] = {
         {"ahead, within reach", Quat(1, 0, 0, 0), Vec3(10, 0, 1), 0.0f, 0.0f},
-        {"right, half way", Quat(1, 0, 0, 0), Vec3(31, 0, 0), 90.0f, 0.5f},
+        {"right, half way", Quat(1, 0, 0, 0), Vec3(30.5f, 0, 0), 90.0f, 0.5f},
         {"behind, too far", Quat(1, 0, 0, 0), Vec3(10, 0, -100), 180.0f, 1.0f},
         {"left", Quat(1, 0, 0, 0), Vec3(5, 0, 0), -90.0f, 4.0f / 39.0f},
         {"ahead of a listener turned right", turnedRight, Vec3(15, 0, 0), 0.0f, 4.0f / 39.0f},
