@@ -54,7 +54,7 @@ foreach(size 16 24 32 48 64 128 256)
     install(FILES assets/icons/ringsquad-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ringsquad.png)
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ringsquad)
 
 set(CPACK_PACKAGE_NAME ringsquad)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -71,7 +71,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the runtime libraries, from what the program links
 # The game's own library, where the build left it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/game)
-# Mesa's drivers are loaded at run time, so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri, libegl1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgles2")
+# SDL loads the GL, EGL and GLES libraries and Mesa's drivers at run time, so dpkg-shlibdeps cannot
+# see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgles2, libgl1-mesa-dri")
 include(CPack)

@@ -47,7 +47,7 @@ echo "== package"
 }
 deb=$(ls "$work"/pkg/ringsquad_*.deb)
 dpkg-deb --info "$deb" | sed -n '/Package:/,/Description:/p'
-dpkg-deb --contents "$deb" | awk '{print $6}' | grep -E 'bin/ringsquad|data.zip|\.desktop|256x256|copyright|libringsquad'
+dpkg-deb --contents "$deb" | awk '{print $6}' | grep -E 'bin/ringsquad$|data.zip$|\.desktop$|256x256/apps/ringsquad.png$|doc/ringsquad/copyright$|libringsquad.so$'
 
 echo "== fresh Debian 12 root"
 if [ ! -x "$cache/bin/sh" ]; then
