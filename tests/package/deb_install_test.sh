@@ -46,7 +46,7 @@ echo "== package"
     exit 1
 }
 deb=$(ls "$work"/pkg/ringsquad_*.deb)
-dpkg-deb --info "$deb" | sed -n '/Package:/,/Description:/p'
+dpkg-deb --field "$deb" Package Version Section Depends Installed-Size
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -E 'bin/ringsquad$|data.zip$|\.desktop$|256x256/apps/ringsquad.png$|doc/ringsquad/copyright$|libringsquad.so$'
 
 echo "== fresh Debian 12 root"
