@@ -49,8 +49,12 @@ AudioClip AudioClip::Load(std::span<const std::uint8_t> bytes, std::string_view 
         clip.encoded_ = std::move(encoded);
         return clip;
     }
+    // Closed here, not by SDL_mixer: it leaves the source open when it cannot read the file.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw != nullptr) {
+        SDL_RWclose(rw);
+    }
     if (chunk == nullptr) {
         Log::Error("Sound clip '" + clip.name_ + "': not a readable sound file (" + Mix_GetError() + ")");
         return clip;
