@@ -3,10 +3,12 @@
 #include "game/Autopilot.h"
 
 #include "TestEngine.h"
+#include "battle/EnemyController.h"
 #include "game/GameModules.h"
 #include "platform/Files.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/ui/Slider.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 
@@ -124,6 +126,44 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
         worth += level > 0 ? int64_t{1} << (level - 1) : 0;
     }
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
+}
+
+// Once the finish is open the autopilot runs into it, as a player would, past a static bot that it
+// could shoot at for ever (here one that no damage brings down: Level_04's sentry made immortal).
+TEST(AutopilotBattle, RunsIntoTheOpenFinishPastAStaticBot) {
+    test::TestEngine t;
+    RegisterAllTypes();
+    InstallSystems(t.engine());
+    ASSERT_TRUE(t.engine().LoadSceneNow(0));
+    t.Frame();
+    ASSERT_TRUE(t.engine().LoadSceneNow(t.engine().SceneIndex("Level_04")));
+    t.Frame(5);
+    int statics = 0;
+    for (GameObject* bot : t.world().FindGameObjectsWithTag("Bot")) {
+        auto* controller = bot->GetComponent<EnemyController>();
+        if (controller == nullptr || !bot->activeInHierarchy()) {
+            continue;
+        }
+        if (controller->isStatic) {
+            ++statics;
+            Slider* bar =
+                test::FindAnywhere(t.world(), bot->Path() + "/Healthbar/Slider")->GetComponent<Slider>();
+            bar->SetMaxValue(1e9f);
+            bar->SetValue(1e9f);
+        } else {
+            controller->Damage(100000);
+        }
+    }
+    ASSERT_GE(statics, 1);
+    t.Frame();
+    ASSERT_NE(t.Find("Finish"), nullptr);
+    ASSERT_TRUE(t.Find("Finish")->activeInHierarchy()) << "no mobile bot left";
+    Autopilot autopilot;
+    for (int frame = 0; frame < 60 * 60 && autopilot.CurrentView() != View::Win; ++frame) {
+        autopilot.OnFrame(t.engine(), frame);
+        t.Frame();
+    }
+    EXPECT_EQ(autopilot.CurrentView(), View::Win) << autopilot.Summary();
 }
 
 // --- the end-of-level screens ------------------------------------------------------------------
