@@ -23,8 +23,9 @@ class Transform;
 // The referee of a battle level, on the object named "BattleManager". Registers every bot through
 // EnemyController's process-wide OnBotSpawned (and names it when shouldHaveNicks), drops it on
 // OnBotDeath, keeps the standing towers and decides the outcome: the last mobile bot's death, once
-// no spawner has a wave left to release, opens finishArea (and in death-match mode shows winScreen), a fallen
-// bot tower shows the win screen, the player's fallen tower the defeat screen (time scale 0).
+// no spawner has a wave left to release, opens finishArea (and in death-match mode shows
+// winScreen), a fallen bot tower shows the win screen, the player's fallen tower the defeat screen
+// (time scale 0).
 //
 // It subscribes in Awake, so it must come before the scene's pre-placed bots in the scene file
 // (objects wake in file order); a bot that wakes earlier is not registered (logged once per bot
