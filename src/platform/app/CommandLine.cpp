@@ -16,6 +16,8 @@ template <typename T> bool ToNumber(const std::string& text, T& out) {
 std::string CommandLine::Usage() {
     return R"(usage: ringsquad [options]            play (a window; --headless for none)
        ringsquad check                  load every scene and template, report every data error
+       ringsquad doc [FILE]             write the reference of every component type (Markdown)
+       ringsquad schema [FILE]          write the JSON Schema of scene and template files
        ringsquad save show [--data-dir DIR]   print the save record as JSON
        ringsquad save reset [--yes] [--data-dir DIR]   put the default save record in place
 
@@ -137,7 +139,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
         } else if (cl.command.empty()) {
-            if (a != "check" && a != "save") {
+            if (a != "check" && a != "save" && a != "doc" && a != "schema") {
                 error = "unknown command " + a + " (see --help)";
                 return std::nullopt;
             }
@@ -152,6 +154,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (cl.command == "check" && !cl.args.empty()) {
         error = "check takes no arguments";
+        return std::nullopt;
+    }
+    if ((cl.command == "doc" || cl.command == "schema") && cl.args.size() > 1) {
+        error = cl.command + " takes at most one argument: the file to write (default: standard output)";
         return std::nullopt;
     }
     return cl;
