@@ -6,11 +6,13 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/ComponentReference.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/LiveReload.h"
 #include "platform/app/SceneChecker.h"
 #include "platform/app/SceneSchema.h"
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
         return WriteOutput(options->args, rs::ComponentReference::Markdown(engine.world()));
     }
     if (options->command == "schema") {
-        return WriteOutput(options->args, rs::SceneSchema::Build(engine.project(), engine.world()).dump(1) + "\n");
+        return WriteOutput(options->args,
+                           rs::SceneSchema::Build(engine.project(), engine.world()).dump(1) + "\n");
     }
     if (!initialised) {
         for (const std::string& e : initErrors) {
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
         return rs::RunSaveCommand(*options);
     }
     rs::InstallSystems(engine);
+    if (options->watch) {
+        engine.AddSystem(std::make_unique<rs::LiveReload>(engine));
+    }
     if (options->autoplay) {
         return rs::RunAutoplay(engine, *options);
     }

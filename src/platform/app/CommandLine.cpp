@@ -35,6 +35,8 @@ options:
                         positions are pixels from the lower-left corner
   --autoplay            the autopilot plays through touch input, as a person would; without
                         --frames it stops once it has won two levels and is back on the grid
+  --watch               reload the running scene when a scene, template, material or model file
+                        changes (a battle restarts; a file with errors keeps the old scene)
   --seed S              seed of the game's random numbers (default 1)
   --data-dir DIR        folder for the save file, settings and analytics (default: SDL's
                         preferences folder, ~/.local/share/Ringsquad/ringsquad)
@@ -66,6 +68,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--watch") {
+            cl.watch = true;
         } else if (a == "--yes" || a == "-y") {
             cl.yes = true;
         } else if (a == "--frames") {
