@@ -62,7 +62,8 @@ TEST_F(AssetsTest, RootIsBesideTheProgramThenTheEnvironmentThenTheBuildTree) {
     EXPECT_EQ(Assets::FindRoot(base, "/env/assets", "/build/assets"), share + "/data.zip");
     const fs::path bundle = dir / "bundle";
     Touch(bundle / "data.zip");
-    EXPECT_EQ(Assets::FindRoot(bundle.string() + "/", "/env/assets", "/build/assets"), (bundle / "data.zip").string());
+    EXPECT_EQ(Assets::FindRoot(bundle.string() + "/", "/env/assets", "/build/assets"),
+              (bundle / "data.zip").string());
     // The current folder is never looked at.
     const fs::path here = fs::current_path();
     Touch(dir / "cwd" / "assets" / "build.json");
