@@ -218,6 +218,9 @@ int main(int argc, char** argv) {
             unchangedRuns = 0;
             ++reseeds;
         }
+        std::error_code timeError;
+        const auto writtenBefore = fs::last_write_time(save, timeError);
+        const bool existedBefore = !timeError;
         const pid_t game = Spawn(o, data, script, log);
         const int delay = std::uniform_int_distribution<int>(0, o.maxDelayMs)(random);
         if (kills % 10 == 9) {
@@ -291,13 +294,18 @@ int main(int argc, char** argv) {
             }
         }
         const auto temporaries = Matching(data, "zantoquell.qwe.tmp");
+        // A run that saved has loaded first, and loading removes what killed writers left.
+        const bool saved = !existedBefore || fs::last_write_time(save, ec) != writtenBefore;
         for (const std::string& name : temporaries) {
-            if (staleBefore.contains(name)) {
-                return fail("the killed writer's " + name + " outlived a start");
+            if (saved && staleBefore.contains(name)) {
+                return fail("the killed writer's " + name + " outlived a start that saved");
             }
         }
         runsWithTemporaries += temporaries.empty() ? 0 : 1;
-        staleBefore = {temporaries.begin(), temporaries.end()};
+        if (saved) {
+            staleBefore.clear();
+        }
+        staleBefore.insert(temporaries.begin(), temporaries.end());
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << "crash test passed: " << kills << " kills in " << static_cast<long>(elapsed)
