@@ -62,6 +62,7 @@ void SaveSystem::Awake() {
     writePath_ = savePath;
     // Without loading, the defaults are what the game starts from: nothing to write until they change.
     written_ = data_;
+    submitted_ = data_;
     if (deleteSave && Files::Exists(savePath)) {
         std::string error;
         if (!Files::Delete(savePath, error))
@@ -86,26 +87,35 @@ void SaveSystem::Update() {
 }
 
 void SaveSystem::LateUpdate() {
-    // After the frame's work: whatever changed the record in this frame reaches the file in it.
-    if (duplicate_ || writePath_.empty() || (written_ && data_ == *written_) ||
-        (failed_ && data_ == *failed_))
+    if (duplicate_)
         return;
-    Write();
+    Collect();
+    // After the frame's work: whatever changed the record in this frame is handed to the writer in it.
+    if (writePath_.empty() || (submitted_ && data_ == *submitted_) || (failed_ && data_ == *failed_))
+        return;
+    Write(false);
 }
 
+// Focus loss, pause and quit may be the last the game sees of this process: the record is on disk
+// before they return.
 void SaveSystem::OnApplicationFocus(bool hasFocus) {
-    if (!duplicate_ && !hasFocus)
-        SaveGame();
+    if (!duplicate_ && !hasFocus && !writePath_.empty())
+        Write(true);
 }
 
 void SaveSystem::OnApplicationPause(bool paused) {
-    if (!duplicate_ && paused)
-        SaveGame();
+    if (!duplicate_ && paused && !writePath_.empty())
+        Write(true);
 }
 
 void SaveSystem::OnApplicationQuit() {
-    if (!duplicate_)
-        SaveGame();
+    if (duplicate_)
+        return;
+    if (writePath_.empty()) {
+        SaveGame(); // says why nothing is saved
+        return;
+    }
+    Write(true);
 }
 
 std::vector<std::string> SaveSystem::BringIntoRange(SaveData& data, int sceneCount) {
@@ -177,23 +187,27 @@ void SaveSystem::Adopt(const SaveData& record, const std::string& path) {
         Log::Warning("SaveSystem: " + path + ": " + change);
     // What the file holds; a record brought into range differs and is written at the first frame.
     written_ = record;
+    submitted_ = record;
 }
 
 void SaveSystem::CreateNew(const std::string& path) {
     data_ = SaveData{};
     std::string error;
+    submitted_ = data_;
     if (Files::Create(path, SaveCodec::Encode(data_), error)) {
         written_ = data_;
         return;
     }
     written_.reset();
-    Failed("cannot create the save file: " + error);
+    Failed("cannot create the save file: " + error, data_);
 }
 
 void SaveSystem::LoadGame() {
+    WaitForSaves();
     Files::RemoveStaleTemporaries(savePath);
     writePath_ = savePath;
     written_.reset();
+    submitted_.reset();
     failed_.reset();
     SaveData record;
     std::string problem;
@@ -269,62 +283,67 @@ void SaveSystem::UseSessionFile(const std::string& reason) {
     }
     writePath_.clear();
     written_.reset();
+    submitted_.reset();
     data_ = SaveData{};
     Log::Error("SaveSystem: " + reason + "; nor can " + session + " keep this session's progress (" +
                problem + "): nothing is saved until the next start");
 }
 
-void SaveSystem::Failed(const std::string& error) {
-    failed_ = data_;
+void SaveSystem::Failed(const std::string& error, const SaveData& record) {
+    failed_ = record;
     if (error != lastError_)
         Log::Error("SaveSystem: " + error + " (the game goes on; the next save tries again)");
     lastError_ = error;
 }
 
-bool SaveSystem::Write() {
-    if (std::string inTheWay = Files::WhatIsInTheWay(writePath_); !inTheWay.empty()) {
-        // Something took the file's place while the game ran: never write over it.
-        const std::string session = savePath + kSessionSuffix;
-        if (writePath_ == session || !Files::WhatIsInTheWay(session).empty()) {
-            Failed("cannot save: " + writePath_ + " is " + inTheWay + " now");
-            return false;
+void SaveSystem::Write(bool wait) {
+    if (!writer_)
+        writer_ = std::make_unique<SaveWriter>();
+    writer_->Submit({writePath_, savePath + kSessionSuffix, data_, written_.has_value()});
+    submitted_ = data_;
+    if (wait)
+        writer_->Flush();
+    Collect();
+}
+
+void SaveSystem::Collect() {
+    if (!writer_)
+        return;
+    for (SaveWriter::Outcome& outcome : writer_->TakeOutcomes()) {
+        for (const auto& [level, note] : outcome.notes) {
+            if (note == lastNote_)
+                continue;
+            lastNote_ = note;
+            Log::Write(level, note);
         }
-        Log::Error("SaveSystem: " + writePath_ + " is " + inTheWay +
-                   " now; this session's progress is saved in " + session + " instead");
-        writePath_ = session;
-        written_.reset();
+        if (outcome.writtenTo.empty()) {
+            Failed(outcome.error, outcome.record);
+            continue;
+        }
+        writePath_ = outcome.writtenTo;
+        written_ = outcome.record;
+        failed_.reset();
+        if (!lastError_.empty())
+            Log::Info("SaveSystem: saved to " + writePath_ + " again");
+        lastError_.clear();
     }
-    const std::vector<std::uint8_t> bytes = SaveCodec::Encode(data_);
-    std::string error;
-    bool ok = false;
-    if (Files::Exists(writePath_)) {
-        ok = Files::ReplaceAtomically(writePath_, bytes, error);
-    } else {
-        if (written_)
-            Log::Warning("SaveSystem: the save file " + writePath_ +
-                         " was removed while the game ran; writing it again");
-        ok = Files::Create(writePath_, bytes, error);
-    }
-    if (!ok) {
-        Failed("cannot save: " + error);
-        return false;
-    }
-    if (!lastError_.empty())
-        Log::Info("SaveSystem: saved to " + writePath_ + " again");
-    lastError_.clear();
-    failed_.reset();
-    written_ = data_;
-    return true;
+}
+
+void SaveSystem::WaitForSaves() {
+    if (!writer_)
+        return;
+    writer_->Flush();
+    Collect();
 }
 
 void SaveSystem::SaveGame() {
     if (duplicate_)
         return;
     if (writePath_.empty()) {
-        Failed("nothing can be saved this session (see the error at its start)");
+        Failed("nothing can be saved this session (see the error at its start)", data_);
         return;
     }
-    Write();
+    Write(false);
 }
 
 std::vector<std::string> SaveSystem::GetSaveNames() const {
@@ -340,6 +359,7 @@ void SaveSystem::DeleteSaveFile(const std::string& saveName) {
         return;
     }
     const std::string path = saveName.empty() ? savePath : Files::Join(Files::DataPath(), saveName);
+    WaitForSaves(); // a write still under way would bring the file back
     if (!Files::Exists(path))
         return;
     std::string error;

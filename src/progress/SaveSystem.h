@@ -4,8 +4,10 @@
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
 #include "progress/SaveData.h"
+#include "progress/SaveWriter.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +20,11 @@ namespace rs {
 // load of scene 0 removes its object at once and does nothing else.
 //
 // Progress is never lost: the record is written, whole and safely replaced, at the end of every frame in
-// which it changed (a unit bought, moved or merged, a reward paid, a level advanced), when the
-// application loses focus or is paused, when it quits (a closed window, a scripted quit, the end of a
-// --frames run, SIGTERM/SIGINT) and on the G key. A save file removed while the game runs is written
-// again at the next save.
+// which it changed (a unit bought, moved or merged, a reward paid, a level advanced) and on the G key,
+// by a thread of its own (SaveWriter: the flushes to disk take milliseconds); and when the application
+// loses focus, is paused or quits (a closed window, a scripted quit, the end of a --frames run,
+// SIGTERM/SIGINT), when the game waits until the record is on disk. A save file removed while the game
+// runs is written again at the next save.
 //
 // Loading tells faults apart and never loses a file of the player's:
 // - a file read in full that does not decode is corrupt: it is moved aside (savePath + ".corrupt", then
@@ -65,9 +68,11 @@ public:
     // Reads the record from savePath, or creates the file with a new default record (see above for
     // files that cannot be used).
     void LoadGame();
-    // Writes the live record now, replacing the file safely (or creating it again when it was removed).
-    // A failure is logged once and the game goes on with the record in memory.
+    // Hands the live record to the writer at once, which replaces the file safely (or creates it again
+    // when it was removed). A failure is logged once and the game goes on with the record in memory.
     void SaveGame();
+    // Waits until every record handed over is written, and logs how it went.
+    void WaitForSaves();
     // Where saves go: savePath (its target when it is a link), savePath + kSessionSuffix, or "" when
     // nothing can be saved this session.
     const std::string& WritePath() const { return writePath_; }
@@ -105,17 +110,21 @@ private:
     void Adopt(const SaveData& record, const std::string& path);
     void CreateNew(const std::string& path);
     void UseSessionFile(const std::string& reason);
-    bool Write();
-    void Failed(const std::string& error);
+    void Write(bool wait);
+    void Collect();
+    void Failed(const std::string& error, const SaveData& record);
 
     static Ref<SaveSystem> instance_;
     SaveData data_;
     bool metricaIsInitilized_ = false;
     bool duplicate_ = false;
     std::string writePath_;
-    std::optional<SaveData> written_; // what the file at writePath_ holds, as far as we know
-    std::optional<SaveData> failed_;  // the record whose save failed last; not retried until it changes
-    std::string lastError_;           // logged once until a save succeeds again
+    std::optional<SaveData> written_;   // what the file at writePath_ holds, as far as we know
+    std::optional<SaveData> submitted_; // the last record handed to the writer (or read)
+    std::optional<SaveData> failed_;    // the record whose save failed last; not retried until it changes
+    std::string lastError_;             // logged once until a save succeeds again
+    std::string lastNote_;
+    std::unique_ptr<SaveWriter> writer_;
 };
 
 } // namespace rs

@@ -10,6 +10,7 @@
 #include "platform/app/QuitSignal.h"
 #include "platform/app/WindowRunner.h"
 #include "progress/SaveCodec.h"
+#include "progress/SaveSystem.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -87,6 +88,7 @@ TEST(SaveOnExit, EveryEndOfTheHeadlessLoopSaves) {
         const int status = HeadlessRunner::Run(t.engine(), options, [&](Engine&, int64_t frame) {
             if (frame == 60) {
                 // The purchase reached the file at its frame; only the way out can bring it back now.
+                SaveSystem::instance()->WaitForSaves();
                 ASSERT_EQ(ReadSave(save).value_or(SaveData{}).membersBought, 1);
                 fs::remove(save);
             }

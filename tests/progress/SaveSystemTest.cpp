@@ -77,6 +77,7 @@ TEST_F(SaveSystemTest, ReloadingSceneZeroKeepsTheFirstComponentAndItsRecord) {
     EXPECT_EQ(first->Data().cash, 999);
     EXPECT_EQ(t.world().FindObjectsOfType<SaveSystem>().size(), 1u);
     // The first component wrote its own record; the copy read nothing.
+    first->WaitForSaves();
     EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data, first->Data());
 }
 
@@ -99,7 +100,10 @@ TEST_F(SaveSystemTest, NewGameOpensOnTheFirstLevelOnlyWhenEditorLevelLoadIsOff) 
     }
 }
 
+// The save file's record once the writer is done.
 SaveData Saved(const ProgressScenes& game) {
+    if (SaveSystem* save = SaveSystem::instance())
+        save->WaitForSaves();
     return SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data;
 }
 
@@ -119,6 +123,7 @@ TEST_F(SaveSystemTest, EveryChangeIsSavedAtTheEndOfItsFrame) {
     // Frames without a change write nothing.
     const auto written = fs::last_write_time(game.savePath());
     t.Frame(5);
+    save->WaitForSaves();
     EXPECT_EQ(fs::last_write_time(game.savePath()), written);
     EXPECT_NE(written, modified);
     for (const auto& entry : fs::directory_iterator(game.dataDir()))
@@ -153,6 +158,7 @@ TEST_F(SaveSystemTest, ASaveFileRemovedWhileTheGameRunsIsWrittenAgain) {
     fs::remove(game.savePath());
     SaveSystem::instance()->Data().cash = 5;
     t.Frame();
+    SaveSystem::instance()->WaitForSaves();
     ASSERT_TRUE(fs::exists(game.savePath()));
     EXPECT_EQ(Saved(game).cash, 5);
     EXPECT_TRUE(t.Logged("was removed while the game ran; writing it again"));
@@ -172,6 +178,7 @@ TEST_F(SaveSystemTest, DeleteSaveWithoutLoadingStartsFromTheDefaultsUnsaved) {
     EXPECT_EQ(SaveSystem::instance()->Data(), SaveData{});
     // Once the game saves, the file is there again.
     SaveSystem::instance()->SaveGame();
+    SaveSystem::instance()->WaitForSaves();
     EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(SaveData{}));
     EXPECT_TRUE(t.Errors().empty());
 
