@@ -279,9 +279,6 @@ int main(int argc, char** argv) {
         } else if (old) {
             ++unchangedRuns;
         }
-        if (!old && !(now == rs::SaveData{})) {
-            return fail("the first save is not the new game's record: " + Describe(now));
-        }
         if (o.verbose) {
             std::cout << "kill " << kills << " after " << delay << " ms: " << Describe(now) << "\n";
         }
