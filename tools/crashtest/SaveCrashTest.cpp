@@ -279,6 +279,9 @@ int main(int argc, char** argv) {
         } else if (old) {
             ++unchangedRuns;
         }
+        if (kills % 100 == 0) {
+            std::cout << kills << " kills, " << changes << " changes of the save between kills" << std::endl;
+        }
         if (o.verbose) {
             std::cout << "kill " << kills << " after " << delay << " ms: " << Describe(now) << "\n";
         }
