@@ -287,8 +287,16 @@ TEST_F(SaveSystemTest, AnUnreadableFileIsLeftInPlaceNeverOverwritten) {
             fs::permissions(game.savePath(), fs::perms::none);
             fs::permissions(game.root(), fs::perms::all);
             fs::permissions(game.dataDir(), fs::perms::all);
-            if (root)
+            if (root) {
                 ::setfsuid(65534);
+                // setfsuid(-1) changes nothing and tells the current value.
+                if (::setfsuid(static_cast<uid_t>(-1)) != 65534) {
+                    ::setfsuid(0);
+                    ADD_FAILURE()
+                        << "cannot read as another user here (no CAP_SETUID); permission case not run";
+                    continue;
+                }
+            }
         } else {
             // Reading this file fails with EIO at its first byte.
             fs::create_symlink("/proc/self/mem", game.savePath());
