@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiImage.h"
 #include "progress/CashManager.h"
 
@@ -42,6 +43,11 @@ void UpgradeTower::Start() {
     if (wallet->Cash() >= kPrice) {
         if (towerImage) {
             towerImage->color = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+        }
+        // The price is drawn dimmed, as the buy button's is when the wallet is short; an affordable
+        // upgrade shows it in full.
+        if (CanvasGroup* price = ungradedText ? ungradedText->GetComponent<CanvasGroup>() : nullptr) {
+            price->alpha = 1.0f;
         }
         isGradable = true;
         if (anim) {

@@ -13,6 +13,8 @@ class UiImage;
 
 // The upgrade button of the merge scene: with 5000 cash or more when it becomes active, one press
 // stores the setting "isGraded" and spends 5000; the player's tower is upgraded at the next battle.
+// The scene draws the tower icon and the price (a CanvasGroup on ungradedText) dimmed; an affordable
+// upgrade brightens both, so a short wallet dims it as it dims the buy button.
 class UpgradeTower : public Component {
 public:
     bool clearIsUpgraded = false;

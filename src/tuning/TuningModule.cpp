@@ -8,6 +8,7 @@
 #include "platform/ui/UiText.h"
 #include "team/CameraFollow.h"
 #include "team/JoystickUI.h"
+#include "tuning/OldPlayerSteering.h"
 #include "tuning/PlayerControllerOld.h"
 #include "tuning/TunningManager.h"
 #include "weapons/BaseWeapon.h"
@@ -19,6 +20,7 @@ void RegisterTuningTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
     registry.Register<TunningManager>("TunningManager");
     registry.Register<PlayerControllerOld>("PlayerControllerOld");
+    registry.Register<OldPlayerSteering>("OldPlayerSteering");
 }
 
 } // namespace rs
