@@ -98,6 +98,11 @@ TEST(UpgradeButtonTest, ATapBuysTheUpgradeWith5000CashAndDoesNothingWith4999) {
         EXPECT_EQ(g.Upgrade()->IsGradable(), affordable);
         EXPECT_EQ(g.TowerColour(), affordable ? Vec4(1.0f) : dim);
         EXPECT_EQ(g.ButtonAnimation().IsPlaying("Pulse"), affordable); // the call to action
+        // A short wallet dims the price as it dims the buy button's.
+        const AddMemberButton* buy = g.t.Get<AddMemberButton>("Canvas/BuyButton");
+        ASSERT_NE(buy, nullptr);
+        EXPECT_FLOAT_EQ(g.Part("Price")->GetComponent<CanvasGroup>()->alpha,
+                        affordable ? 1.0f : buy->notEnoughToBuyAlpha);
 
         g.Tap(kButton);
         EXPECT_EQ(g.Cash(), affordable ? 0 : cash);

@@ -1,4 +1,5 @@
 #include "WeaponsFixture.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/Missle.h"
@@ -74,12 +75,15 @@ TEST_F(ProjectileTest, PlainProjectileHitsByTagAndOwner) {
             t.world().Destroy(t.Find("S"));
         }
         bool jelly = false;
+        bool heard = false;
         for (int frame = 0; frame < 45; ++frame) { // 0.75 s: 22 units at 30 per second
             t.Frame();
             jelly = jelly || CountNamed("JellyHit") > 0;
+            heard = heard || AudioSystem::Get().PlayingCount("sounds/hit.wav") > 0;
         }
         EXPECT_EQ(F("T").Health(), c.health);
         EXPECT_EQ(jelly, c.jelly);
+        EXPECT_EQ(heard, c.health < 100) << "a hit is heard, a pass-through is not";
         EXPECT_EQ(CountNamed("JellyHit"), 0) << "the bot-hit effect is removed after its duration";
         const float pushed = glm::length(t.Get<Rigidbody>("T")->velocity());
         if (c.health == 100) {

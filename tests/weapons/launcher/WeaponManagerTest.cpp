@@ -2,6 +2,7 @@
 
 #include "LauncherFixture.h"
 #include "platform/LoadContext.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/launcher/RocketAmmoPickup.h"
 
@@ -174,7 +175,12 @@ TEST_F(WeaponManagerTest, RocketAmmoPickupArmsTheLauncherOnce) {
              R"(, {"template": "templates/bombs/RocketAmmo.json", "name": "Ammo", "position": [0, 0, 8]})"));
     t.Frame();
     t.Get<Rigidbody>("Carrier")->SetVelocity(Vec3{0.0f, 0.0f, 10.0f});
-    t.Frame(60);
+    bool heard = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        t.Frame();
+        heard = heard || AudioSystem::Get().PlayingCount("sounds/pickup.wav") > 0;
+    }
+    EXPECT_TRUE(heard);
     WeaponManager& w = Launcher();
     EXPECT_EQ(w.Ammo(), 4);
     EXPECT_EQ(w.rocketLaunchers().size(), 4u);
