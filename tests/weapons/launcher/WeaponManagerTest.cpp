@@ -157,6 +157,22 @@ TEST_F(WeaponManagerTest, AutoAimTurnsTowardsTheNearestTargetInTheConeUnlessABot
     }
 }
 
+// The guns' rule: a collider at the launcher's own place (here a bonus target met first, a trigger so
+// that nothing pushes the carrier off it) is no target.
+TEST_F(WeaponManagerTest, AutoAimSkipsATargetAtTheLaunchersOwnPlace) {
+    ASSERT_TRUE(Load(Carrier() + R"(, {"name": "Here", "tag": "Mark", "position": [0, 0, 0],
+                                      "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]},)" +
+                     Fighter("Target", "Bot", "[4, 0, 10]")));
+    t.Frame();
+    WeaponManager& w = Launcher();
+    w.AddRockets(1, LauncherTemplate());
+    w.cooldownTimer = w.shootCooldown;
+    w.Fire();
+    t.Frame();
+    const Vec3 forward = t.Find("Carrier")->transform().forward();
+    EXPECT_NEAR(forward.x / forward.z, 0.4f, 1e-3f) << "turned to the real target";
+}
+
 TEST_F(WeaponManagerTest, MissingBunchTemplateIsAConfigurationError) {
     ASSERT_TRUE(Load(Carrier("Player", R"(, "maxRocketsToShootSimultaniusly": 6)")));
     t.Frame();
