@@ -18,9 +18,15 @@ namespace rs {
 
 void RegisterTuningTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<TunningManager>("TunningManager");
-    registry.Register<PlayerControllerOld>("PlayerControllerOld");
-    registry.Register<OldPlayerSteering>("OldPlayerSteering");
+    registry.Register<TunningManager>(
+        "TunningManager",
+        "The developer tuning panel: sliders for the earlier fighter's values and its readings.");
+    registry.Register<PlayerControllerOld>(
+        "PlayerControllerOld",
+        "The earlier single-fighter controller, kept for the sandbox and the tuning panel.");
+    registry.Register<OldPlayerSteering>(
+        "OldPlayerSteering",
+        "The sandbox's floating joystick for the earlier fighter, and a camera that keeps up with it.");
 }
 
 } // namespace rs
