@@ -18,6 +18,7 @@
 #include "weapons/launcher/LauncherModule.h"
 #include "weapons/launcher/WeaponManager.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(SandboxSceneTest, LoadsArmsTheFighterAndFires) {
 
 // The sandbox is played by hand: a drag on the screen walks the earlier fighter (which has no touch
 // handling of its own) forward onto the rocket pickup ahead of it, the camera comes along, letting go
-// stops the push, and the towers' target dummies, spawned 5 units up, stand on the ground.
+// stops the push, rails keep it in the arena, and the towers' target dummies, spawned 5 units up, stand on
+// the ground.
 TEST(SandboxSceneTest, TheJoystickWalksTheFighterToThePickupAndTheDummiesStandOnTheGround) {
     TestEngine t;
     RegisterSandboxModules(t);
@@ -97,7 +99,18 @@ TEST(SandboxSceneTest, TheJoystickWalksTheFighterToThePickupAndTheDummiesStandOn
     EXPECT_EQ(fighter.moveCoef, 0.0f);
     EXPECT_FALSE(joystick->activeSelf());
 
-    t.Frame(120);
+    // Held on far beyond the arena's corner, the rails keep the fighter on the ground.
+    t.TouchDown(Vec2{360.0f, 400.0f});
+    t.Frame();
+    t.TouchMove(Vec2{480.0f, 560.0f});
+    t.Frame(300);
+    t.TouchUp(Vec2{480.0f, 560.0f});
+    t.Frame();
+    const Vec3 at = fighter.transform().position();
+    EXPECT_LT(std::abs(at.x), 30.0f);
+    EXPECT_LT(at.z, 55.0f);
+    EXPECT_NEAR(at.y, 0.0f, 0.1f);
+
     for (const char* tower : {"Tower_1", "Tower_2"}) {
         SCOPED_TRACE(tower);
         const GameObject* dummy = t.Get<TowerManager>(tower)->Owner();
