@@ -136,6 +136,26 @@ TEST(UpgradeButtonTest, ATapBuysTheUpgradeWith5000CashAndDoesNothingWith4999) {
     }
 }
 
+// Like the buy button, the upgrade follows the wallet: a unit bought from 5400 leaves 4900, and the
+// upgrade dims, stops its call to action and no longer takes the wallet below zero.
+TEST(UpgradeButtonTest, AUnitBoughtBelowThePriceDimsTheUpgradeAgain) {
+    Game g;
+    ASSERT_TRUE(g.Start(5400));
+    ASSERT_TRUE(g.Upgrade()->IsGradable());
+    const AddMemberButton* buy = g.t.Get<AddMemberButton>("Canvas/BuyButton");
+    ASSERT_NE(buy, nullptr);
+    const Vec4 bright = g.TowerColour();
+    g.Tap("Canvas/BuyButton");
+    ASSERT_EQ(g.Cash(), 4900);
+    EXPECT_FALSE(g.Upgrade()->IsGradable());
+    EXPECT_NE(g.TowerColour(), bright);
+    EXPECT_FLOAT_EQ(g.Part("Price")->GetComponent<CanvasGroup>()->alpha, buy->notEnoughToBuyAlpha);
+    EXPECT_FALSE(g.ButtonAnimation().IsPlaying("Pulse"));
+    g.Tap(kButton);
+    EXPECT_EQ(g.Cash(), 4900);
+    EXPECT_FALSE(Settings::HasKey(TowerManager::kGradedKey));
+}
+
 TEST(UpgradeButtonTest, TheUpgradeIsShownAfterAReloadAndArmsThePlayersTowerInBattle) {
     Game g;
     ASSERT_TRUE(g.Start(5000, 4)); // the level with a tower of the player's own
