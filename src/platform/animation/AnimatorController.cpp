@@ -135,6 +135,17 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
             if (state.speed < 0.0f) {
                 throw AnimationDataError(Field(field, "speed"), "must be at least 0");
             }
+            if (states[i].contains("speedParameter")) {
+                const std::string name =
+                    ReadString(states[i]["speedParameter"], Field(field, "speedParameter"));
+                state.speedParameter = controller.FindParameter(name);
+                if (state.speedParameter < 0 ||
+                    controller.parameters_[static_cast<size_t>(state.speedParameter)].type !=
+                        AnimatorParameterType::Float) {
+                    throw AnimationDataError(Field(field, "speedParameter"),
+                                             "\"" + name + "\" is not a float parameter of the controller");
+                }
+            }
             auto clip = states[i].find("clip");
             if (clip != states[i].end() && clip->is_string()) {
                 state.clip = loadClip ? loadClip(clip->get<std::string>()) : nullptr;

@@ -1,10 +1,12 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/Engine.h"
+#include "platform/ObjectBuilder.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/render/RenderSystem.h"
 
 #include <memory>
@@ -16,6 +18,7 @@ void RegisterRenderTypes() {
     registry.Register<Camera>("Camera");
     registry.Register<Light>("Light");
     registry.Register<MeshRenderer>("MeshRenderer");
+    ObjectBuilder::SetModelExpander(&ModelAsset::BuildObjects);
 }
 
 void InstallRender(Engine& engine) {
