@@ -62,8 +62,8 @@ MeshBuilder GearMesh(Gear gear, const Vec4& accent) {
     MeshBuilder m;
     switch (gear) {
     case Gear::Cap:
-        m.Cylinder(0.37f, 0.35f, 0.46f, 0.6f, 10, {Shade(accent, 0.85f), accent});
-        m.Box({-0.2f, 0.46f, 0.25f}, {0.2f, 0.5f, 0.55f}, Gradient::Solid(Shade(accent, 0.7f))); // peak
+        m.Sphere({0.0f, 0.42f, 0.0f}, {0.39f, 0.3f, 0.38f}, 10, 5, {Shade(accent, 0.8f), accent});
+        m.Box({-0.22f, 0.44f, 0.2f}, {0.22f, 0.48f, 0.6f}, Gradient::Solid(Shade(accent, 0.7f))); // peak
         break;
     case Gear::Bandana:
         m.Cylinder(0.375f, 0.37f, 0.42f, 0.56f, 10, Gradient::Solid(kRed));

@@ -6,6 +6,33 @@
 #include <nlohmann/json.hpp>
 
 namespace rs {
+namespace {
+
+// Every rotation has two Euler triples, (x, y, z) and (180 - x, y + 180, z + 180). Interpolating per
+// angle only follows the rotation when consecutive keys use the same family, so each key takes the
+// triple (unwrapped by whole turns) nearest to the key before it.
+Vec3 NearestEuler(const Quat& rotation, const Vec3& previous, bool first) {
+    const Vec3 a = math::EulerAngles(rotation);
+    const Vec3 b{180.0f - a.x, a.y + 180.0f, a.z + 180.0f};
+    if (first) {
+        // Pitch within ±90 degrees reads best in data.
+        return Vec3{a.x > 180.0f ? a.x - 360.0f : a.x, a.y > 180.0f ? a.y - 360.0f : a.y,
+                    a.z > 180.0f ? a.z - 360.0f : a.z};
+    }
+    auto unwrap = [&](Vec3 v) {
+        for (int axis = 0; axis < 3; ++axis) {
+            v[axis] = previous[axis] + math::DeltaAngle(previous[axis], v[axis]);
+        }
+        return v;
+    };
+    const Vec3 ua = unwrap(a), ub = unwrap(b);
+    auto distance = [&](const Vec3& v) {
+        return std::abs(v.x - previous.x) + std::abs(v.y - previous.y) + std::abs(v.z - previous.z);
+    };
+    return distance(ub) < distance(ua) ? ub : ua;
+}
+
+} // namespace
 
 std::optional<AnimationClip> ModelClips::Load(const std::string& reference) {
     std::string file, part, error;
@@ -38,12 +65,7 @@ std::optional<AnimationClip> ModelClips::FromAnimation(const ModelAsset::Animati
             const Vec4& raw = track.values[k];
             Vec3 value{raw.x, raw.y, raw.z};
             if (track.channel == ModelAsset::Channel::Rotation) {
-                value = math::EulerAngles(Quat{raw.x, raw.y, raw.z, raw.w});
-                if (k > 0) {
-                    for (int axis = 0; axis < 3; ++axis) {
-                        value[axis] = previous[axis] + math::DeltaAngle(previous[axis], value[axis]);
-                    }
-                }
+                value = NearestEuler(Quat{raw.x, raw.y, raw.z, raw.w}, previous, k == 0);
             }
             float time = track.times[k];
             if (track.step && k > 0) {
