@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/animation/AnimationJson.h"
+#include "platform/animation/ModelClips.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -277,7 +278,10 @@ std::optional<AnimatorController> AnimatorController::LoadFile(const std::string
         if (found != loaded.end()) {
             return found->second;
         }
-        auto clip = AnimationClip::LoadFile(assetRoot.empty() ? clipPath : assetRoot + "/" + clipPath);
+        // A model's animation is named relative to the assets folder, like every model reference.
+        auto clip = ModelAsset::IsModelPath(clipPath)
+                        ? ModelClips::Load(clipPath)
+                        : AnimationClip::LoadFile(assetRoot.empty() ? clipPath : assetRoot + "/" + clipPath);
         auto shared = clip ? std::make_shared<const AnimationClip>(std::move(*clip)) : nullptr;
         loaded.emplace(clipPath, shared);
         return shared;
