@@ -141,6 +141,11 @@ bool GltfWriter::Write(std::ostream& out, std::string& error) const {
         if (n.scale != Vec3{1.0f}) {
             node.scale = {n.scale.x, n.scale.y, n.scale.z};
         }
+        if (!n.castShadows) {
+            tinygltf::Value::Object extras;
+            extras["castShadows"] = tinygltf::Value(false);
+            node.extras = tinygltf::Value(extras);
+        }
         model.nodes.push_back(node);
         if (n.parent < 0) {
             scene.nodes.push_back(static_cast<int>(i));

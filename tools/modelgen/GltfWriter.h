@@ -21,6 +21,7 @@ public:
         Vec3 position{0.0f};
         Vec3 euler{0.0f}; // degrees, applied z, x, y
         Vec3 scale{1.0f};
+        bool castShadows = true; // written as the node's extras when false
     };
     enum class Channel { Translation, Rotation, Scale };
     struct Key {

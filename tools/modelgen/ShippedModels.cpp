@@ -25,12 +25,10 @@ MeshBuilder BodyMesh() {
     return m;
 }
 
-MeshBuilder HeadMesh() {
-    MeshBuilder m;
+void AddHead(MeshBuilder& m) {
     m.Sphere({0.0f, 0.33f, 0.0f}, {0.36f, 0.34f, 0.34f}, 10, 7, {kSkinShade, kSkin});
     m.Box({-0.16f, 0.33f, 0.29f}, {-0.07f, 0.45f, 0.34f}, Gradient::Solid(kEye));
     m.Box({0.07f, 0.33f, 0.29f}, {0.16f, 0.45f, 0.34f}, Gradient::Solid(kEye));
-    return m;
 }
 
 MeshBuilder ArmMesh() {
@@ -57,6 +55,12 @@ MeshBuilder FlashMesh() {
 // ---- headgear, one per unit level and one per kind of opponent ----
 
 enum class Gear { Cap, Bandana, Helmet, Beret, Crest, Crown, BotHelmet, SentryHelmet, OwnerHat };
+
+MeshBuilder HeadMesh() {
+    MeshBuilder m;
+    AddHead(m);
+    return m;
+}
 
 MeshBuilder GearMesh(Gear gear, const Vec4& accent) {
     MeshBuilder m;
@@ -229,13 +233,12 @@ GltfWriter Fighter(const FighterLook& look) {
     GltfWriter w;
     const int uniform = w.AddMaterial("Uniform", look.uniform);
     const int skin = w.AddMaterial("Skin", kWhite);
-    const int gear = w.AddMaterial("Gear", kWhite);
     const int flash = w.AddMaterial("Flash", kWhite, Vec3{1.0f});
     const int body = w.AddMesh("Body", BodyMesh(), uniform);
     const int head = w.AddMesh("Head", HeadMesh(), skin);
+    const int hat = w.AddMesh("Headgear", GearMesh(look.gear, look.gearAccent), skin);
     const int arm = w.AddMesh("Arm", ArmMesh(), uniform);
     const int leg = w.AddMesh("Leg", LegMesh(), uniform);
-    const int hat = w.AddMesh("Headgear", GearMesh(look.gear, look.gearAccent), gear);
     const int flashMesh = w.AddMesh("Flash", FlashMesh(), flash);
     FighterNodes n{};
     n.model = w.AddNode({"Model", -1, -1, {}, {}, Vec3{1.0f}});
@@ -243,15 +246,18 @@ GltfWriter Fighter(const FighterLook& look) {
     n.legR = w.AddNode({"LegR", n.model, leg, {0.17f, 0.8f, 0.0f}, {}, Vec3{1.0f}});
     n.body = w.AddNode({"Body", n.model, body, kBody, {}, Vec3{1.0f}});
     n.head = w.AddNode({"Head", n.body, head, {0.0f, 0.7f, 0.0f}, {}, Vec3{1.0f}});
-    w.AddNode({"Headgear", n.head, hat, {}, {}, Vec3{1.0f}});
-    n.armL = w.AddNode({"ArmL", n.body, arm, {-0.42f, 0.62f, 0.0f}, {-76, 22, 0}, Vec3{1.0f}});
-    n.armR = w.AddNode({"ArmR", n.body, arm, {0.42f, 0.62f, 0.0f}, kArmAim, Vec3{1.0f}});
+    // Every fighter shares the head; the headgear tells them apart and, like the arms, casts no
+    // shadow of its own: each shadow-casting mesh costs a draw in the shadow pass.
+    w.AddNode({"Headgear", n.head, hat, {}, {}, Vec3{1.0f}, false});
+    // Arms, pads and the flash cast no shadow of their own either.
+    n.armL = w.AddNode({"ArmL", n.body, arm, {-0.42f, 0.62f, 0.0f}, {-76, 22, 0}, Vec3{1.0f}, false});
+    n.armR = w.AddNode({"ArmR", n.body, arm, {0.42f, 0.62f, 0.0f}, kArmAim, Vec3{1.0f}, false});
     if (look.pads) {
-        const int pad = w.AddMesh("ShoulderPad", ShoulderPadMesh(look.spikedPads), gear);
-        w.AddNode({"PadL", n.body, pad, {-0.42f, 0.7f, 0.0f}, {0, 0, 18}, Vec3{1.0f}});
-        w.AddNode({"PadR", n.body, pad, {0.42f, 0.7f, 0.0f}, {0, 0, -18}, Vec3{1.0f}});
+        const int pad = w.AddMesh("ShoulderPad", ShoulderPadMesh(look.spikedPads), skin);
+        w.AddNode({"PadL", n.body, pad, {-0.42f, 0.7f, 0.0f}, {0, 0, 18}, Vec3{1.0f}, false});
+        w.AddNode({"PadR", n.body, pad, {0.42f, 0.7f, 0.0f}, {0, 0, -18}, Vec3{1.0f}, false});
     }
-    n.flash = w.AddNode({"Flash", n.model, flashMesh, kHidden, {}, Vec3{1.0f}});
+    n.flash = w.AddNode({"Flash", n.model, flashMesh, kHidden, {}, Vec3{1.0f}, false});
     AddFighterAnimations(w, n);
     return w;
 }
@@ -294,7 +300,7 @@ GltfWriter Gun(const std::string& name, int kind) {
     }
     GltfWriter w;
     const int material = w.AddMaterial("Gun", kWhite);
-    w.AddNode({name, -1, w.AddMesh(name, m, material), {}, {}, Vec3{1.0f}});
+    w.AddNode({name, -1, w.AddMesh(name, m, material), {}, {}, Vec3{1.0f}, false}); // too small to shade
     return w;
 }
 

@@ -373,6 +373,9 @@ std::optional<ModelAsset> ModelAsset::Parse(const std::string& bytes, bool binar
         if (in.scale.size() == 3) {
             node.scale = ColorOf(in.scale, 3, 1.0f);
         }
+        if (in.extras.Has("castShadows") && in.extras.Get("castShadows").IsBool()) {
+            node.castShadows = in.extras.Get("castShadows").Get<bool>();
+        }
         for (int child : in.children) {
             if (child < 0 || child >= static_cast<int>(model.nodes.size()) ||
                 asset.nodes[static_cast<size_t>(child)].parent >= 0 || child == static_cast<int>(n)) {
@@ -610,12 +613,13 @@ void ModelAsset::BuildObjects(const std::string& path, GameObject& object, bool 
     for (auto it = model->roots.rbegin(); it != model->roots.rend(); ++it) {
         stack.emplace_back(*it, &object.transform());
     }
-    auto addRenderer = [&](GameObject& target, const Mesh& mesh, size_t primitive) {
+    auto addRenderer = [&](GameObject& target, const Node& node, const Mesh& mesh, size_t primitive) {
         MeshSource source;
         source.asset =
             path + "#" + mesh.name + (mesh.primitives.size() > 1 ? "/" + std::to_string(primitive) : "");
         auto& renderer = target.AddComponent<MeshRenderer>();
         renderer.SetMesh(source);
+        renderer.castShadows = node.castShadows;
         const int material = mesh.primitives[primitive].material;
         if (material >= 0) {
             const Material& surface = model->materials[static_cast<size_t>(material)];
@@ -635,11 +639,11 @@ void ModelAsset::BuildObjects(const std::string& path, GameObject& object, bool 
             const Mesh& mesh = model->meshes[static_cast<size_t>(node.mesh)];
             for (size_t p = 0; p < mesh.primitives.size(); ++p) {
                 if (p == 0) {
-                    addRenderer(child, mesh, p);
+                    addRenderer(child, node, mesh, p);
                 } else {
                     addRenderer(world.CreateForLoad(node.name + "." + std::to_string(p), &child.transform(),
                                                     asTemplate),
-                                mesh, p);
+                                node, mesh, p);
                 }
             }
         }

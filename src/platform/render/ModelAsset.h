@@ -46,6 +46,7 @@ public:
         Vec3 position{0.0f};
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
+        bool castShadows = true; // the node's extras {"castShadows": false} turn its shadow off
     };
     enum class Channel { Translation, Rotation, Scale };
     // One animated property of one node; rotations are quaternions (w, x, y, z) in `values`.
@@ -91,7 +92,8 @@ public:
     // Builds the node tree below `object` as child objects with the nodes' names and local
     // transforms; a node with a mesh gets a MeshRenderer per primitive (the first on the node's own
     // object, further ones on children named "<node>.<i>"), drawing "file#mesh/<i>" with the
-    // primitive's material "file#material" and the material's colour as its tint. Errors go to `ctx`.
+    // primitive's material "file#material" and the material's colour as its tint, casting shadows
+    // unless the node says otherwise. Errors go to `ctx`.
     static void BuildObjects(const std::string& path, GameObject& object, bool asTemplate, LoadContext& ctx);
 };
 
