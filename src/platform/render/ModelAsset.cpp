@@ -57,6 +57,10 @@ bool ReadFloats(const tinygltf::Model& model, int index, int components, std::ve
         error = "accessor " + std::to_string(index) + " has an unknown component type";
         return false;
     }
+    if (accessor.count > buffer.data.size() || view.byteStride > 255) {
+        error = "accessor " + std::to_string(index) + " counts more elements than its buffer holds bytes";
+        return false;
+    }
     const size_t stride =
         view.byteStride ? view.byteStride : static_cast<size_t>(componentSize) * static_cast<size_t>(have);
     const size_t start = view.byteOffset + accessor.byteOffset;
@@ -128,6 +132,11 @@ bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>&
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
     if (size != 1 && size != 2 && size != 4) {
         error = "index accessor " + std::to_string(index) + " has an unknown component type";
+        return false;
+    }
+    if (accessor.count > buffer.data.size()) {
+        error =
+            "index accessor " + std::to_string(index) + " counts more indices than its buffer holds bytes";
         return false;
     }
     const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size);
