@@ -40,12 +40,14 @@ public:
         RegisterUiTypes();
         RegisterAudioTypes(); // the grid's music
         RegisterAnimationTypes();
+        RegisterAudioTypes();
         RegisterParticleTypes();
         RegisterProgressTypes();
         RegisterMergeTypes();
         RegisterGameplayTypes(); // scene 0's play button reaches the level flow
         InstallPhysics(t.engine());
         InstallAnimation(t.engine());
+        InstallAudio(t.engine());
         InstallParticles(t.engine());
         InstallUi(t.engine());
     }

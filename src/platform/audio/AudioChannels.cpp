@@ -171,6 +171,11 @@ std::size_t AudioChannels::PlayingCount() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
+std::size_t AudioChannels::PlayingCount(const AudioClip* clip) const {
+    return static_cast<std::size_t>(std::count_if(
+        voices_.begin(), voices_.end(), [clip](const Voice& v) { return v.active && v.clip.get() == clip; }));
+}
+
 void AudioChannels::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
     for (std::size_t i = 0; i < voices_.size(); ++i) {

@@ -46,6 +46,8 @@ public:
     // Seconds since the voice started (or its loop last wrapped); 0 for a voice that is not playing.
     double Elapsed(AudioVoice voice) const;
     std::size_t PlayingCount() const;
+    // Voices playing `clip` right now (shared clips compare by identity).
+    std::size_t PlayingCount(const AudioClip* clip) const;
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_; }

@@ -116,6 +116,17 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
     return clip;
 }
 
+void AudioSystem::PlayOnce(const std::string& path, float volume) {
+    if (!path.empty()) {
+        channels_.Play(Clip(path), false, volume);
+    }
+}
+
+std::size_t AudioSystem::PlayingCount(const std::string& path) {
+    const std::shared_ptr<const AudioClip> clip = Clip(path);
+    return clip ? channels_.PlayingCount(clip.get()) : 0;
+}
+
 void AudioSystem::SetListenerProvider(std::function<std::optional<AudioListenerPose>()> provider) {
     listener_ = std::move(provider);
 }

@@ -45,6 +45,13 @@ public:
     // empty path gives null without a message.
     std::shared_ptr<const AudioClip> Clip(const std::string& path);
 
+    // Plays the clip at `path` once at `volume`, tied to no source: it plays out even when whatever
+    // asked for it is removed in the same frame (a projectile that hit, a pickup that was taken).
+    // An empty path plays nothing.
+    void PlayOnce(const std::string& path, float volume = 1.0f);
+    // Voices playing the clip at `path` right now.
+    std::size_t PlayingCount(const std::string& path);
+
     AudioChannels& Channels() { return channels_; }
     // True when nothing is heard (the silent output).
     bool IsNull() const { return silent_; }
