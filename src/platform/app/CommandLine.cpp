@@ -1,6 +1,7 @@
 #include "platform/app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace rs {
 namespace {
@@ -46,8 +47,32 @@ options:
   --screenshots DIR     the autopilot writes a PNG of every screen it passes
   --log FILE            also append the development log to FILE
   --yes                 answer yes to the confirmation of 'save reset'
+  --gles                draw with OpenGL ES 3.0 (through EGL), as phones do
+  --desktop-gl          draw with desktop OpenGL 3.3 core
+  --version             print the version
   --help                this text
+
+environment:
+  RS_ASSETS             the game's data (a folder, or a .zip archive of one); the default is the
+                        data installed beside the program (../share/ringsquad/data.zip or
+                        ../share/ringsquad/assets), then the source tree's assets folder of a build
 )";
+}
+
+std::string CommandLine::Version() {
+    std::string text = RS_VERSION;
+    if (std::string_view(RS_GIT_DESCRIBE).size() > 0) {
+        text += std::string(" (") + RS_GIT_DESCRIBE + ")";
+    }
+    return text;
+}
+
+bool CommandLine::DefaultGles() {
+#ifdef RS_DEFAULT_GLES
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& argv, std::string& error) {
@@ -64,6 +89,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         const std::string& a = argv[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
+        } else if (a == "--desktop-gl") {
+            cl.gles = false;
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--autoplay") {

@@ -28,6 +28,16 @@ TEST(CommandLineTest, OptionsAndCommands) {
     EXPECT_TRUE(save->yes);
 }
 
+TEST(CommandLineTest, GraphicsPathAndVersion) {
+    std::string error;
+    EXPECT_EQ(Parse({}, error)->gles, CommandLine::DefaultGles());
+    EXPECT_TRUE(Parse({"--gles"}, error)->gles);
+    EXPECT_FALSE(Parse({"--gles", "--desktop-gl"}, error)->gles);
+    EXPECT_TRUE(Parse({"--version"}, error)->version);
+    EXPECT_EQ(CommandLine::Version().rfind("0.", 0), 0u) << CommandLine::Version();
+    EXPECT_NE(CommandLine::Usage().find("RS_ASSETS"), std::string::npos);
+}
+
 TEST(CommandLineTest, WrongArgumentsAreNamed) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"},

@@ -3,6 +3,7 @@
 
 #include "platform/app/WindowRunner.h"
 
+#include "../render/GlTestWindow.h"
 #include "TestEngine.h"
 #include "platform/Screen.h"
 #include "platform/World.h"
@@ -44,6 +45,7 @@ TEST(WindowRunnerTest, ShowcaseDrawsTakesScriptedTouchesAndWritesAScreenshot) {
     std::ofstream(script) << "4 press Canvas/PlayButton\n";
     CommandLine cl;
     cl.frames = 16;
+    cl.gles = test::TestOnGles();
     cl.screenshotFile = shot;
     cl.inputFile = script;
     bool soundPlayed = false;
