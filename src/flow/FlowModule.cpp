@@ -1,5 +1,6 @@
 #include "flow/FlowModule.h"
 
+#include "flow/BattleHud.h"
 #include "flow/FinishScript.h"
 #include "flow/IndicatorManager.h"
 #include "flow/LooseManager.h"
@@ -24,6 +25,7 @@ void RegisterFlowTypes() {
     registry.Register<Mark>("Mark");
     registry.Register<MarkScript>("MarkScript");
     registry.Register<IndicatorManager>("IndicatorManager");
+    registry.Register<BattleHud>("BattleHud");
 }
 
 } // namespace rs

@@ -3,6 +3,7 @@
 #include "game/GameModules.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/SceneChecker.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     engineOptions.screenHeight = options->screenHeight;
     engineOptions.headless = options->headless || !options->command.empty();
     rs::Engine engine(engineOptions);
+    if (options->safeArea) {
+        const auto& inset = *options->safeArea;
+        rs::Screen::SetSafeAreaInsets(inset[0], inset[1], inset[2], inset[3]);
+    }
     std::vector<std::string> initErrors;
     const bool initialised = engine.Initialise(initErrors);
 
