@@ -50,9 +50,8 @@ void BattleHud::RefreshLabels() {
 }
 
 bool BattleHud::AnyEndScreenShown() const {
-    return std::any_of(endScreens.begin(), endScreens.end(), [](const Ref<GameObject>& screen) {
-        return screen && screen->activeInHierarchy();
-    });
+    return std::any_of(endScreens.begin(), endScreens.end(),
+                       [](const Ref<GameObject>& screen) { return screen && screen->activeInHierarchy(); });
 }
 
 void BattleHud::LateUpdate() {
@@ -86,12 +85,23 @@ void BattleHud::LateUpdate() {
     if (UiText* label = progressText.Get())
         label->text = caption;
     const bool hide = AnyEndScreenShown();
-    for (const Ref<GameObject>& object : hiddenUnderEndScreens) {
-        if (GameObject* o = object.Get(); o && hide)
-            o->SetActive(false);
+    if (hide) {
+        if (paused_)
+            Resume();
+        for (const Ref<GameObject>& object : hiddenUnderEndScreens) {
+            if (GameObject* o = object.Get(); o && o->activeSelf()) {
+                o->SetActive(false);
+                hiddenByHud_.push_back(object);
+            }
+        }
+    } else if (!hiddenByHud_.empty()) {
+        // The end screen closed (continue): what it covered comes back.
+        for (const Ref<GameObject>& object : hiddenByHud_) {
+            if (GameObject* o = object.Get())
+                o->SetActive(true);
+        }
+        hiddenByHud_.clear();
     }
-    if (hide && paused_)
-        Resume();
 }
 
 void BattleHud::Pause() {

@@ -21,7 +21,8 @@ class UiText;
 //    closes it and sets the time scale back to 1. The sound and music buttons switch the stored
 //    settings (SoundSettings) and their labels say the current state ("SOUND: ON").
 //  - While one of `endScreens` is shown, every object of `hiddenUnderEndScreens` (the steering hint,
-//    the pause button) is hidden, so nothing of the battle shows through a win or defeat screen.
+//    the pause button, the arrows) is hidden, so nothing of the battle shows through a win or defeat
+//    screen; what was hidden comes back when the screen closes (continue after a defeat).
 class BattleHud : public Component {
 public:
     Ref<UiText> levelText;
@@ -50,6 +51,7 @@ private:
     void RefreshLabels();
     bool AnyEndScreenShown() const;
 
+    std::vector<Ref<GameObject>> hiddenByHud_;
     bool paused_ = false;
     bool haveStart_ = false;
     Vec3 start_{0.0f};

@@ -9,6 +9,7 @@
 #include "flow/MultiplyButton.h"
 #include "flow/NextLevel.h"
 #include "flow/ReviveButton.h"
+#include "flow/RewardBreakdown.h"
 #include "flow/UIManager.h"
 #include "platform/TypeRegistry.h"
 
@@ -26,6 +27,7 @@ void RegisterFlowTypes() {
     registry.Register<MarkScript>("MarkScript");
     registry.Register<IndicatorManager>("IndicatorManager");
     registry.Register<BattleHud>("BattleHud");
+    registry.Register<RewardBreakdown>("RewardBreakdown");
 }
 
 } // namespace rs

@@ -35,7 +35,8 @@ void IndicatorManager::ComputeScreenVariables() {
     const float width = static_cast<float>(Screen::width());
     const float height = static_cast<float>(Screen::height());
     computedFor_ = Vec2{width, height};
-    screenCenter_ = Vec3{static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0.0f};
+    screenCenter_ =
+        Vec3{static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0.0f};
     if (!(refScreenResolution_.x > 0.0f && refScreenResolution_.y > 0.0f)) {
         Log::Error(where +
                    "the reference resolution and the screen must be above 0; arrows use screen pixels");

@@ -42,7 +42,8 @@ void ReviveButton::Update() {
     if (UiImage* ring = goldBackground.Get())
         ring->SetFillAmount(ReviveDisplayTime > 0.0f ? 1.0f - timer / ReviveDisplayTime : 0.0f);
     if (UiText* seconds = secondsText.Get())
-        seconds->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, ReviveDisplayTime - timer))));
+        seconds->text =
+            std::to_string(static_cast<int>(std::ceil(std::max(0.0f, ReviveDisplayTime - timer))));
     if (timer > ReviveDisplayTime)
         gameObject().SetActive(false);
     timer += Time::unscaledDeltaTime();

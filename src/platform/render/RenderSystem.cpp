@@ -116,9 +116,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
     }
     if (const Camera* camera = Camera::main()) {
         frame.camera.view = camera->worldToCameraMatrix();
-        frame.camera.projection = projection::Perspective(
-            camera->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-            camera->nearClipPlane, camera->farClipPlane);
+        frame.camera.projection =
+            camera->ProjectionFor(static_cast<float>(width) / static_cast<float>(height));
         frame.camera.position = camera->transform().position();
         frame.clearColor = camera->backgroundColor;
     }

@@ -51,13 +51,14 @@ void RectTransform::SetScale(const Vec2& s) {
     transform().SetLocalScale({s, transform().localScale().z});
 }
 
-RectPlacement RectTransform::Placement() const {
+RectPlacement RectTransform::Placement(bool landscape) const {
     RectPlacement p;
-    p.anchorMin = anchorMin;
-    p.anchorMax = anchorMax;
-    p.pivot = pivot;
-    p.anchoredPosition = anchoredPosition_;
-    p.sizeDelta = sizeDelta;
+    const bool turned = landscape && useLandscapePlacement;
+    p.anchorMin = turned ? landscapeAnchorMin : anchorMin;
+    p.anchorMax = turned ? landscapeAnchorMax : anchorMax;
+    p.pivot = turned ? landscapePivot : pivot;
+    p.anchoredPosition = turned ? landscapeAnchoredPosition : anchoredPosition_;
+    p.sizeDelta = turned ? landscapeSizeDelta : sizeDelta;
     p.rotation = rotation();
     p.scale = scale();
     return p;
@@ -133,6 +134,12 @@ void RectTransform::Register(TypeBuilder<RectTransform>& type) {
         .Property("rotation", &RectTransform::rotation, &RectTransform::SetRotation)
         .Property("scale", &RectTransform::scale, &RectTransform::SetScale)
         .Field("insideSafeArea", &RectTransform::insideSafeArea)
+        .Field("useLandscapePlacement", &RectTransform::useLandscapePlacement)
+        .Field("landscapeAnchorMin", &RectTransform::landscapeAnchorMin)
+        .Field("landscapeAnchorMax", &RectTransform::landscapeAnchorMax)
+        .Field("landscapePivot", &RectTransform::landscapePivot)
+        .Field("landscapeAnchoredPosition", &RectTransform::landscapeAnchoredPosition)
+        .Field("landscapeSizeDelta", &RectTransform::landscapeSizeDelta)
         .Readout("screenRect", &DumpScreenRect)
         .Readout("visible", &DumpVisible);
 }

@@ -50,6 +50,7 @@ Vec3 UiLayout::WorldToScreen(const UiCameraView& camera, const Vec2& screenSize,
 UiElementLayout UiLayout::Root(const Canvas& canvas, const UiViewport& viewport) {
     UiElementLayout layout;
     layout.safeArea = viewport.safeArea.value_or(UiRect{Vec2{0.0f}, viewport.screenSize});
+    layout.landscape = viewport.screenSize.x > viewport.screenSize.y;
     if (canvas.renderMode == CanvasRenderMode::ScreenSpace) {
         const CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>();
         const CanvasScale scale = scaler != nullptr && scaler->enabled()
@@ -88,10 +89,11 @@ UiElementLayout UiLayout::Child(const UiElementLayout& parent, const GameObject&
     if (rect == nullptr) {
         return parent;
     }
-    const RectLayoutResult placed =
-        RectLayout::Compute(rect->insideSafeArea ? SafePart(parent) : parent.rect, rect->Placement());
+    const RectLayoutResult placed = RectLayout::Compute(rect->insideSafeArea ? SafePart(parent) : parent.rect,
+                                                        rect->Placement(parent.landscape));
     UiElementLayout layout;
     layout.safeArea = parent.safeArea;
+    layout.landscape = parent.landscape;
     layout.rect = placed.rect;
     layout.localToScreen = parent.localToScreen * ElementAffine(placed.pivotInParent, child.transform());
     layout.visible = parent.visible;

@@ -32,8 +32,9 @@ struct UiViewport {
 struct UiElementLayout {
     UiRect rect;
     Mat3 localToScreen{1.0f};
-    bool visible = true; // false for a world canvas behind the camera or with no camera
-    UiRect safeArea;     // the screen's safe area in pixels, handed down from the canvas
+    bool visible = true;    // false for a world canvas behind the camera or with no camera
+    UiRect safeArea;        // the screen's safe area in pixels, handed down from the canvas
+    bool landscape = false; // the screen is wider than tall (elements may take their landscape placement)
 };
 
 // Rectangle layout from the canvas down. Rotation and scale of an element are its transform's local
