@@ -84,10 +84,12 @@ void BattleHud::LateUpdate() {
         fill->SetFillAmount(progress);
     if (UiText* label = progressText.Get())
         label->text = caption;
-    const bool hide = AnyEndScreenShown();
+    const bool ended = AnyEndScreenShown();
+    if (ended && paused_)
+        Resume();
+    GameObject* panel = pausePanel.Get();
+    const bool hide = ended || (panel && panel->activeInHierarchy());
     if (hide) {
-        if (paused_)
-            Resume();
         for (const Ref<GameObject>& object : hiddenUnderEndScreens) {
             if (GameObject* o = object.Get(); o && o->activeSelf()) {
                 o->SetActive(false);

@@ -20,9 +20,9 @@ class UiText;
 //  - Pause() opens `pausePanel` and freezes game time (time scale 0) as the tuning pages do; Resume()
 //    closes it and sets the time scale back to 1. The sound and music buttons switch the stored
 //    settings (SoundSettings) and their labels say the current state ("SOUND: ON").
-//  - While one of `endScreens` is shown, every object of `hiddenUnderEndScreens` (the steering hint,
-//    the pause button, the arrows) is hidden, so nothing of the battle shows through a win or defeat
-//    screen; what was hidden comes back when the screen closes (continue after a defeat).
+//  - While one of `endScreens` or the pause panel is shown, every object of `hiddenUnderEndScreens`
+//    (the steering hint, the pause button, the arrows) is hidden, so nothing of the battle shows
+//    through; what was hidden comes back when the screen closes (resume, continue after a defeat).
 class BattleHud : public Component {
 public:
     Ref<UiText> levelText;
