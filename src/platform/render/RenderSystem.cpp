@@ -180,7 +180,7 @@ bool RenderSystem::TakeScreenshotNow(const std::string& path) const {
         Log::Error("Screenshot '" + path + "': nothing has been drawn");
         return false;
     }
-    return renderer_->SaveScreenshot(path, lastWidth_, lastHeight_);
+    return renderer_->SaveFrameScreenshot(path, frame_, lastWidth_, lastHeight_);
 }
 
 void RenderSystem::OnComponentDestroyed(Component& component) {
