@@ -6,12 +6,14 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveSystem.h"
 #include "team/TeamController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 
@@ -47,6 +49,12 @@ void BattleHud::RefreshLabels() {
         label->text = SoundSettings::SoundOn() ? "SOUND: ON" : "SOUND: OFF";
     if (UiText* label = musicLabel.Get())
         label->text = SoundSettings::MusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
+    if (Slider* slider = volumeSlider.Get())
+        slider->SetValueWithoutNotify(static_cast<float>(SoundSettings::Volume()) / 100.0f);
+}
+
+void BattleHud::SetVolume(float volume) {
+    SoundSettings::SetVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f)));
 }
 
 bool BattleHud::AnyEndScreenShown() const {
@@ -145,12 +153,14 @@ void BattleHud::Register(TypeBuilder<BattleHud>& type) {
         .Field("pausePanel", &BattleHud::pausePanel)
         .Field("soundLabel", &BattleHud::soundLabel)
         .Field("musicLabel", &BattleHud::musicLabel)
+        .Field("volumeSlider", &BattleHud::volumeSlider)
         .Field("endScreens", &BattleHud::endScreens)
         .Field("hiddenUnderEndScreens", &BattleHud::hiddenUnderEndScreens)
         .Operation("Pause", &BattleHud::Pause)
         .Operation("Resume", &BattleHud::Resume)
         .Operation("ToggleSound", &BattleHud::ToggleSound)
-        .Operation("ToggleMusic", &BattleHud::ToggleMusic);
+        .Operation("ToggleMusic", &BattleHud::ToggleMusic)
+        .Operation("SetVolume", &BattleHud::SetVolume);
 }
 
 } // namespace rs

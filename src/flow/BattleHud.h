@@ -9,6 +9,7 @@
 
 namespace rs {
 
+class Slider;
 class UiImage;
 class UiText;
 
@@ -19,7 +20,8 @@ class UiText;
 //    says how many are left ("3 BOTS LEFT").
 //  - Pause() opens `pausePanel` and freezes game time (time scale 0) as the tuning pages do; Resume()
 //    closes it and sets the time scale back to 1. The sound and music buttons switch the stored
-//    settings (SoundSettings) and their labels say the current state ("SOUND: ON").
+//    settings (SoundSettings) and their labels say the current state ("SOUND: ON"); the volume slider
+//    shows and stores the chosen volume.
 //  - While one of `endScreens` or the pause panel is shown, every object of `hiddenUnderEndScreens`
 //    (the steering hint, the pause button, the arrows) is hidden, so nothing of the battle shows
 //    through; what was hidden comes back when the screen closes (resume, continue after a defeat).
@@ -31,6 +33,7 @@ public:
     Ref<GameObject> pausePanel;
     Ref<UiText> soundLabel;
     Ref<UiText> musicLabel;
+    Ref<Slider> volumeSlider;
     std::vector<Ref<GameObject>> endScreens;
     std::vector<Ref<GameObject>> hiddenUnderEndScreens;
 
@@ -38,6 +41,8 @@ public:
     void Resume();
     void ToggleSound();
     void ToggleMusic();
+    // The volume slider moved: 0 … 1, stored in percent.
+    void SetVolume(float volume);
     bool Paused() const { return paused_; }
     // 0 … 1 along the way from `start` to `finish` for a squad at `position` (projected on the way).
     static float WayProgress(const Vec3& start, const Vec3& finish, const Vec3& position);

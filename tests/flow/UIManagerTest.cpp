@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
@@ -258,6 +259,8 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     EXPECT_EQ(t().Get<UiText>("Canvas/PausePanel/Panel/Sound/Label")->text, "SOUND: OFF");
     EXPECT_EQ(Settings::GetInt(SoundSettings::kSoundKey, 1), 0);
     EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
+    FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->SetValue(0.4f);
+    EXPECT_EQ(Settings::GetInt(SoundSettings::kVolumeKey), 40);
     press("Canvas/PausePanel/Panel/Resume");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Screen("PausePanel").activeSelf());
@@ -269,7 +272,12 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     t().Frame();
     EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
     SoundSettings::SetSoundOn(true);
-    EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.4f);
+    press("Canvas/PauseButton");
+    EXPECT_FLOAT_EQ(
+        FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->value(), 0.4f);
+    press("Canvas/PausePanel/Panel/Resume");
+    SoundSettings::SetVolume(100);
 
     // The defeat screen hides the hint and the pause button.
     UIManager::instance()->ShowLooseScreen();

@@ -73,7 +73,7 @@ std::vector<Control> Controls(World& world, const Vec2& screen) {
                 e.rect = UiRect::FromPositionSize({r["x"].get<float>(), r["y"].get<float>()},
                                                   {r["width"].get<float>(), r["height"].get<float>()});
             }
-            e.button = e.button || c["type"] == "Button";
+            e.button = e.button || c["type"] == "Button" || c["type"] == "Slider";
             e.text = e.text || (c["type"] == "Text" && !c["text"].get<std::string>().empty());
         }
         elements[path] = e;
