@@ -201,13 +201,19 @@ void IndicatorManager::LateUpdate() {
             edges[2].emplace_back(x, i);
         else
             edges[3].emplace_back(x, i);
-        gap = std::max(gap, std::max(arrow->sizeDelta.x, arrow->sizeDelta.y) * screenResFactor_.x);
+        // Room for a turned arrow (its diagonal) and a little air.
+        gap = std::max(gap, 1.5f * std::max(arrow->sizeDelta.x, arrow->sizeDelta.y) * screenResFactor_.x);
         arrow->gameObject().SetActive(true);
         ++i;
     }
     for (int e = 0; e < 4; ++e) {
         const bool vertical = e < 2;
-        SpreadAlongEdge(edges[e], gap, vertical ? lo.y : lo.x, vertical ? hi.y : hi.x);
+        // The corners belong to the side edges; the top and bottom keep clear of them.
+        const float from = vertical ? lo.y : std::min(lo.x + gap, 0.5f * (lo.x + hi.x));
+        const float to = vertical ? hi.y : std::max(hi.x - gap, 0.5f * (lo.x + hi.x));
+        for (auto& item : edges[e])
+            item.first = std::clamp(item.first, from, to);
+        SpreadAlongEdge(edges[e], gap, from, to);
         for (const auto& [along, index] : edges[e])
             (vertical ? placed[index].y : placed[index].x) = along;
     }

@@ -102,9 +102,9 @@ TEST_F(IndicatorManagerTest, ArrowsOnOneEdgeSpreadAndFollowAResizedScreen) {
         ys.push_back(Arrow(i).anchoredPosition().y);
     }
     std::sort(ys.begin(), ys.end());
-    // Side by side, one arrow's size (44 units) apart, around the spot they share.
-    EXPECT_NEAR(ys[1] - ys[0], 44.0f, 0.01f);
-    EXPECT_NEAR(ys[2] - ys[1], 44.0f, 0.01f);
+    // Side by side, room for a turned arrow (1.5 × 44 units) apart, around the spot they share.
+    EXPECT_NEAR(ys[1] - ys[0], 66.0f, 0.01f);
+    EXPECT_NEAR(ys[2] - ys[1], 66.0f, 0.01f);
     EXPECT_GE(ys[0], 25.0f);
 
     // The window grows: the factors follow at the next frame, and the arrows keep to the new margin.

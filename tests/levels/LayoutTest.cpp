@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "flow/BattleHud.h"
+#include "flow/IndicatorManager.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
 #include "platform/SceneDumper.h"
@@ -75,6 +76,8 @@ std::vector<Control> Controls(World& world, const Vec2& screen) {
             }
             e.button = e.button || c["type"] == "Button" || c["type"] == "Slider";
             e.text = e.text || (c["type"] == "Text" && !c["text"].get<std::string>().empty());
+            // An off-screen arrow's images tell where a target is: they count as controls.
+            e.text = e.text || (c["type"] == "Image" && IsUnder(path, "Canvas/Arrows"));
         }
         elements[path] = e;
         order.push_back(path);
@@ -98,6 +101,8 @@ std::vector<Control> Controls(World& world, const Vec2& screen) {
             if (!fullScreen(it->second.rect))
                 outermost = at;
         }
+        if (IsUnder(path, "Canvas/Arrows")) // each arrow is a widget of its own
+            widget = path.substr(0, path.find('/', std::string("Canvas/Arrows/").size()));
         controls.push_back({path, e.rect, widget.empty() ? outermost : widget});
     }
     return controls;
@@ -172,6 +177,21 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     t.Frame(3);
     ASSERT_NE(UIManager::instance(), nullptr);
     ExpectFits("the battle");
+
+    // Targets all around the squad, three of them on one spot: their arrows stay inside the safe
+    // area, clear of the HUD and of each other.
+    const Vec3 squad = t.Find("PlayerTeam")->transform().position();
+    const Vec3 around[] = {{-80, 0, 0}, {80, 0, 0}, {0, 0, 200}, {0, 0, 200}, {0, 0, 200}, {-60, 0, -60}};
+    for (const Vec3& offset : around) {
+        GameObject* target = &t.world().CreateObject("Target");
+        target->transform().SetPosition(squad + offset);
+        IndicatorManager::instance()->AddIndicator(*target, Indicators::Bot);
+    }
+    t.Frame(2);
+    int n = 0;
+    for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children())
+        arrow->gameObject().name = "Arrow" + std::to_string(n++); // copies share a name: tell them apart
+    ExpectFits("the battle with off-screen arrows");
 
     BattleHud* hud = t.Get<BattleHud>("Canvas");
     ASSERT_NE(hud, nullptr);
