@@ -68,7 +68,11 @@ void BattleHud::LateUpdate() {
         label->text = "LEVEL " + std::to_string(save ? save->Data().actualLevelNumber : 1);
     }
     World& world = gameObject().world();
-    BattleManager* battle = FindBattleManager(world);
+    if (!battleLookedUp_) {
+        battle_ = FindBattleManager(world);
+        battleLookedUp_ = true;
+    }
+    BattleManager* battle = battle_.Get();
     float progress = 0.0f;
     std::string caption;
     if (battle && battle->deathMatch) {

@@ -9,6 +9,7 @@
 
 namespace rs {
 
+class BattleManager;
 class Slider;
 class UiImage;
 class UiText;
@@ -57,6 +58,8 @@ private:
     bool AnyEndScreenShown() const;
 
     std::vector<Ref<GameObject>> hiddenByHud_;
+    Ref<BattleManager> battle_; // looked up by name once
+    bool battleLookedUp_ = false;
     bool paused_ = false;
     bool haveStart_ = false;
     Vec3 start_{0.0f};
