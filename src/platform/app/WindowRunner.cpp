@@ -8,6 +8,7 @@
 #include "platform/app/DevOverlay.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/app/QuitSignal.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/RenderSystem.h"
 
@@ -244,6 +245,10 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         }
         window.SwapBuffers();
         if (engine.QuitRequested()) {
+            running = false;
+        }
+        if (const int signal = QuitSignal::Received(); signal && running) {
+            Log::Info(std::string("quitting on ") + QuitSignal::Name(signal));
             running = false;
         }
     }
