@@ -43,8 +43,9 @@ void RegisterFlowTypes() {
     registry.Register<IndicatorManager>(
         "IndicatorManager",
         "Off-screen arrows at the canvas edges that point at bots and towers out of view.");
-    registry.Register<BattleHud>("BattleHud", "The battle's top bar and pause panel: level number, progress to the "
-                                              "finish or bots left, pause, sound, music and volume.");
+    registry.Register<BattleHud>("BattleHud",
+                                 "The battle's top bar and pause panel: level number, progress to the "
+                                 "finish or bots left, pause, sound, music and volume.");
     registry.Register<RewardBreakdown>(
         "RewardBreakdown", "The win screen's spelled-out rewards: the squad bonus line and the total.");
 }
