@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/ComponentReference.h"
 #include "platform/app/HeadlessRunner.h"
@@ -87,6 +88,10 @@ int RingsquadMain(int argc, char** argv) {
     engineOptions.screenHeight = options->screenHeight;
     engineOptions.headless = options->headless || !options->command.empty();
     rs::Engine engine(engineOptions);
+    if (options->safeArea) {
+        const auto& inset = *options->safeArea;
+        rs::Screen::SetSafeAreaInsets(inset[0], inset[1], inset[2], inset[3]);
+    }
     std::vector<std::string> initErrors;
     const bool initialised = engine.Initialise(initErrors);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct CommandLine {
     std::string dataDir;
     int screenWidth = 720;
     int screenHeight = 1280;
+    std::optional<std::array<int, 4>> safeArea; // --safe-area: insets left, top, right, bottom
     std::string dumpFile;
     std::string screenshotFile;
     std::string screenshotDir; // the autopilot's picture of every screen it passes

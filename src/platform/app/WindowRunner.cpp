@@ -135,7 +135,12 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, overlay.Visible() ? "1" : "0");
     };
     bool running = true;
-    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
+    // Frames added to a --frames run so that its screenshot shows a whole frame at the window's
+    // final size (F11 or a resize in the last frame changes the size under the frame just drawn).
+    int64_t extraFrames = 0;
+    Vec2 size = window.DrawableSize();
+    Vec2 previousSize = size;
+    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames + extraFrames); ++frame) {
         for (KeyCode key : keysToRelease) {
             Input::KeyUp(key);
         }
@@ -245,7 +250,8 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         if (frame == 0 && requested > 0) {
             engine.RequestScene(requested, true);
         }
-        const Vec2 size = window.DrawableSize();
+        previousSize = size;
+        size = window.DrawableSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         window.SetSwapInterval(engine.time().vSyncCount);
         const auto now = Clock::now();
@@ -255,7 +261,7 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         if (frame == 0) {
             dt = 1.0f / 60.0f;
         }
-        const bool lastFrame = options.frames && frame + 1 == *options.frames;
+        const bool lastFrame = options.frames && frame + 1 == *options.frames + extraFrames;
         engine.Frame(dt);
         // The window's own keys, from the engine's input so that scripted keys work too.
         if (Input::GetKeyDown(KeyCode::F1)) {
@@ -274,17 +280,23 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                 keysToRelease.push_back(key);
             }
         }
-        if (lastFrame && !options.screenshotFile.empty() &&
-            render->TakeScreenshotNow(options.screenshotFile)) {
-            Log::Info("Screenshot written to " + options.screenshotFile);
-            // The pictured frame's cost, for judging a level against the draw-call budget.
-            const RenderStats& stats = render->Stats();
-            Log::Info("Screenshot frame: " + std::to_string(stats.drawCalls) + " draw calls (shadow " +
-                      std::to_string(stats.shadowDrawCalls) + ", scene " +
-                      std::to_string(stats.sceneDrawCalls) + ", particles " +
-                      std::to_string(stats.particleDrawCalls) + ", interface " +
-                      std::to_string(stats.uiDrawCalls) + "), " + std::to_string(stats.visibleItems) +
-                      " items drawn");
+        if (lastFrame && !options.screenshotFile.empty()) {
+            SDL_PumpEvents();
+            // The GL drawable follows a new window size a frame late: wait until the size has held
+            // for the whole of the frame just drawn.
+            if ((window.DrawableSize() != size || size != previousSize) && extraFrames < 5) {
+                ++extraFrames;
+            } else if (render->TakeScreenshotNow(options.screenshotFile)) {
+                Log::Info("Screenshot written to " + options.screenshotFile);
+                // The pictured frame's cost, for judging a level against the draw-call budget.
+                const RenderStats& stats = render->Stats();
+                Log::Info("Screenshot frame: " + std::to_string(stats.drawCalls) + " draw calls (shadow " +
+                          std::to_string(stats.shadowDrawCalls) + ", scene " +
+                          std::to_string(stats.sceneDrawCalls) + ", particles " +
+                          std::to_string(stats.particleDrawCalls) + ", interface " +
+                          std::to_string(stats.uiDrawCalls) + "), " + std::to_string(stats.visibleItems) +
+                          " items drawn");
+            }
         }
         window.SwapBuffers();
         if (engine.QuitRequested()) {
