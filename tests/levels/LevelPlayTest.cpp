@@ -1,5 +1,6 @@
 // Every battle level of the build list, played twice from a new save: by the autopilot, which must
-// win it in 40 to 90 s of game time, and by nobody, when the squad must be lost. One test case per
+// win it in 40 to 90 s of game time (continuing after a defeat as a player may, which the clock
+// counts), and by nobody, when the squad must be lost. One test case per
 // level and way of playing, so that CTest runs the levels in parallel.
 
 #include "TestEngine.h"
@@ -82,7 +83,7 @@ TEST_P(LevelPlayTest, TheAutopilotWinsInTime) {
     int frame = 0;
     for (; frame < static_cast<int>(kLongestWin * 2) * kFramesPerSecond; ++frame) {
         autopilot.OnFrame(t.engine(), frame);
-        if (autopilot.CurrentView() == View::Win || autopilot.CurrentView() == View::Defeat) {
+        if (autopilot.CurrentView() == View::Win) {
             break;
         }
         t.Frame();
