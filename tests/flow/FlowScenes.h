@@ -19,8 +19,8 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiModule.h"
 #include "progress/ProgressModule.h"
-#include "props/PropsModule.h"
 #include "progress/SaveSystem.h"
+#include "props/PropsModule.h"
 #include "team/TeamModule.h"
 #include "weapons/WeaponsModule.h"
 
