@@ -85,6 +85,12 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
                 return std::nullopt;
             }
             material.rim = value.get<float>();
+        } else if (key == "worldTiling") {
+            if (!value.is_number() || !(value.get<float>() >= 0.0f)) {
+                Log::Error("Material '" + where + "', field 'worldTiling': expected a number >= 0");
+                return std::nullopt;
+            }
+            material.worldTiling = value.get<float>();
         } else {
             Log::Error("Material '" + where + "': unknown field '" + key + "'");
             return std::nullopt;
