@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace rs {
 namespace {
@@ -43,15 +43,26 @@ std::optional<std::string> Assets::ReadText(const std::string& relativePath, std
         error = "asset paths may not leave the assets folder: \"" + relativePath + "\"";
         return std::nullopt;
     }
-    const std::string path = Resolve(relativePath);
+    return ReadFile(Resolve(relativePath), error);
+}
+
+std::optional<std::string> Assets::ReadFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace rs

@@ -15,6 +15,9 @@ public:
     static std::string Resolve(const std::string& relativePath);
     // Reads a whole file below the assets folder; nullopt (with `error` set) when it cannot.
     static std::optional<std::string> ReadText(const std::string& relativePath, std::string& error);
+    // Reads a whole file by its plain path; a folder, a missing file or a read error is an error that
+    // says which.
+    static std::optional<std::string> ReadFile(const std::string& path, std::string& error);
 };
 
 } // namespace rs

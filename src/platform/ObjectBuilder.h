@@ -24,6 +24,13 @@ struct ProjectSettings;
 // Placement values are local to the parent; rotations are Euler degrees.
 class ObjectBuilder {
 public:
+    // Objects nest at most this deep, counting the levels that a template (and the templates used inside
+    // it) brings along; deeper data is an error of the object that would go too deep.
+    static constexpr int kMaxDepth = 64;
+    // Objects being built one inside the other at once, across templates that load templates: a bound
+    // on the loader's own stack, whatever the files hold.
+    static constexpr int kMaxBuildNesting = 512;
+
     ObjectBuilder(World& world, TemplateLibrary& templates, const ProjectSettings& project);
 
     // Builds one object (and its subtree). Objects do not wake here. Returns nullptr (errors in ctx)
@@ -45,6 +52,7 @@ private:
     World& world_;
     TemplateLibrary& templates_;
     const ProjectSettings& project_;
+    int nesting_ = 0; // Build calls under way, one inside the other
 };
 
 } // namespace rs

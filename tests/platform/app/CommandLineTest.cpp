@@ -1,5 +1,8 @@
 #include "platform/app/CommandLine.h"
 
+#include "TestEngine.h"
+#include "platform/app/HeadlessRunner.h"
+
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -42,12 +45,56 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"save", "delete"},
         {"check", "extra"},
         {"--scene", ""},
+        {"--headless", "--screenshot", "shot.png"},
+        {"--screenshot", "shot.png", "--headless"},
     };
     for (const auto& words : bad) {
         std::string error;
         EXPECT_FALSE(Parse(words, error)) << words.front();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CommandLineTest, AHeadlessScreenshotIsRefusedWithTheReason) {
+    std::string error;
+    EXPECT_FALSE(Parse({"--headless", "--frames", "5", "--screenshot", "shot.png"}, error));
+    EXPECT_NE(error.find("--screenshot needs a window"), std::string::npos) << error;
+    EXPECT_TRUE(Parse({"--screenshot", "shot.png", "--frames", "5"}, error)) << error;
+}
+
+// What the run refuses before its first frame (exit status 2), with the real build list.
+TEST(CommandLineTest, ARunRefusesAnInputFolderAndAnUnknownSceneIndex) {
+    test::TestEngine t;
+    struct Case {
+        CommandLine options;
+        std::vector<std::string> fragments;
+    };
+    CommandLine folder;
+    folder.inputFile = t.dataDir();
+    CommandLine missing;
+    missing.inputFile = t.dataDir() + "/none.txt";
+    CommandLine scene;
+    scene.scene = "99";
+    const std::vector<Case> cases = {
+        {folder, {"input script", "is a folder, not a file"}},
+        {missing, {"input script", "none.txt"}},
+        {scene, {"--scene 99", "level scenes 0 to 6", "extra scenes 7 Sample", "11 Sandbox"}},
+    };
+    for (const Case& c : cases) {
+        t.ClearLog();
+        HeadlessRunner::Start start;
+        EXPECT_EQ(HeadlessRunner::Prepare(t.engine(), c.options, start), 2);
+        const auto errors = t.Errors();
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& fragment : c.fragments) {
+            EXPECT_NE(errors.front().find(fragment), std::string::npos) << errors.front();
+        }
+    }
+    HeadlessRunner::Start start;
+    CommandLine sandbox;
+    sandbox.scene = "Sandbox";
+    EXPECT_EQ(HeadlessRunner::Prepare(t.engine(), sandbox, start), 0);
+    EXPECT_EQ(start.requestedScene, t.engine().SceneIndex("Sandbox"));
 }
 
 } // namespace
