@@ -9,20 +9,21 @@
 #include "platform/app/SceneChecker.h"
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::unique_ptr<rs::Engine> g_engine;
+// Never destroyed at exit: the engine's objects must go before the engine's static object table,
+// which a global's destructor would outlive.
+rs::Engine* g_engine = nullptr;
 int g_runs = 0;
 
 void StartEngine() {
-    g_engine.reset();
+    delete g_engine;
     rs::EngineOptions options;
     options.dataDir = "/tmp/rs-fuzz-scene-loader";
-    g_engine = std::make_unique<rs::Engine>(options);
+    g_engine = new rs::Engine(options);
     std::vector<std::string> errors;
     if (!g_engine->Initialise(errors)) {
         std::abort();

@@ -1,6 +1,7 @@
 // ringsquad: the game, its headless runs and its data tools.
 
 #include "game/GameModules.h"
+#include "game/Soak.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/app/CommandLine.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
         return rs::RunSaveCommand(*options);
     }
     rs::InstallSystems(engine);
+    if (options->soakSeconds) {
+        return rs::Soak::Run(engine, *options);
+    }
     if (options->autoplay) {
         return rs::RunAutoplay(engine, *options);
     }

@@ -16,7 +16,8 @@ struct CommandLine {
     bool help = false;
     bool yes = false;
     std::optional<int64_t> frames;
-    std::string scene; // index or name; "" = scene 0
+    std::optional<double> soakSeconds; // --soak: the autopilot plays the level cycle this long
+    std::string scene;                 // index or name; "" = scene 0
     std::string inputFile;
     uint32_t seed = 1;
     std::string dataDir;

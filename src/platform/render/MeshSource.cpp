@@ -171,7 +171,9 @@ bool MeshSource::FromJson(const nlohmann::json& j, MeshSource& out, std::string&
         error = "expected a shape name, a mesh file or {\"shape\": ...}";
         return false;
     }
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         auto number = [&](std::optional<float>& slot) {
             const auto f = JsonText::Float(value);
             if (!f) {
