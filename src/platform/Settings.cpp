@@ -28,7 +28,9 @@ void EnsureLoaded() {
 
 void Save() {
     SettingsState& state = State();
-    const std::string text = state.values.dump(2) + "\n";
+    // A string set by the game that is not UTF-8 is written with replacement characters, not refused.
+    const std::string text =
+        state.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string error;
     if (!Files::ReplaceAtomically(state.path, std::vector<uint8_t>(text.begin(), text.end()), error)) {
         Log::Error("settings not saved: " + error);

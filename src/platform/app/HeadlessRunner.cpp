@@ -44,7 +44,8 @@ bool HeadlessRunner::WriteDump(Engine& engine, const std::string& path) {
         Log::Error("cannot write the dump to " + path);
         return false;
     }
-    out << SceneDumper::Dump(engine.world()).dump(2) << '\n';
+    out << SceneDumper::Dump(engine.world()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
     return static_cast<bool>(out);
 }
 
