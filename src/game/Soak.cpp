@@ -29,7 +29,9 @@
 #define RS_SOAK_ASAN 1
 #endif
 #ifdef RS_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of bytes allocated and not yet freed (its header is not shipped with
+// every compiler; the function is).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace rs {
@@ -100,7 +102,9 @@ int Soak::Run(Engine& engine, const CommandLine& options) {
     Report report;
     const int levelScenes = engine.SceneCount();
     std::set<int> playedThisRound;
-    int firstWarm = -1; // the first grid sample after a whole round
+    int firstWarm = -1;     // the first grid sample after a whole round
+    double loadedAt = -1.0; // game time of the last scene load (a restart reloads the same scene)
+    int64_t loadFrame = 0;
     int lastScene = -1;
     int64_t frames = 0;
     const auto start = Clock::now();
@@ -111,6 +115,16 @@ int Soak::Run(Engine& engine, const CommandLine& options) {
     const int status = HeadlessRunner::Run(engine, run, [&](Engine& e, int64_t frame) {
         frames = frame + 1;
         const int scene = e.ActiveSceneIndex();
+        if (e.time().levelLoadTime != loadedAt || scene != lastScene) {
+            loadedAt = e.time().levelLoadTime;
+            loadFrame = frame;
+        } else if (scene > 0 && frame - loadFrame >= kStallFrames) {
+            ++report.stalls;
+            Log::Warning("soak: " + e.Scenes()[static_cast<size_t>(scene)].name + " has run " +
+                         std::to_string(kStallFrames) + " frames without an end; back to the merge grid");
+            e.RequestScene(0);
+            loadFrame = frame;
+        }
         if (scene != lastScene) {
             lastScene = scene;
             if (scene > 0 && scene < levelScenes) {
@@ -171,7 +185,8 @@ std::string Soak::Describe(const Report& report) {
     out << std::fixed << std::setprecision(1);
     out << "soak: " << report.seconds << " s, " << report.frames << " frames, " << report.levelsPlayed
         << " levels played (" << report.levelsWon << " won), " << report.rounds
-        << " rounds of the level cycle, " << report.grid.size() << " returns to the grid\n";
+        << " rounds of the level cycle, " << report.grid.size() << " returns to the grid, " << report.stalls
+        << " levels given up after " << Soak::kStallFrames << " frames\n";
     out << "soak: resident memory peak " << Megabytes(report.peakResidentBytes) << ", final "
         << Megabytes(report.finalResidentBytes) << '\n';
     out << "soak: heap in use at the grid (judged from '|'):";

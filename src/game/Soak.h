@@ -32,6 +32,7 @@ public:
         int levelsPlayed = 0;
         int levelsWon = 0;
         int rounds = 0; // times every level of the cycle had been played
+        int stalls = 0; // levels given up after kStallFrames
         size_t peakResidentBytes = 0;
         size_t finalResidentBytes = 0;
         std::vector<Sample> grid; // one a return to the merge grid, the first at the start
@@ -39,6 +40,10 @@ public:
         bool growing = false;
         std::string verdict;
     };
+
+    // A level that has not ended after this many frames (ten minutes of play) is given up: the soak
+    // goes back to the merge grid, as a player would, and counts it.
+    static constexpr int64_t kStallFrames = 10 * 60 * 60;
 
     // Process memory: the resident set now and at its peak, and the bytes the program has allocated and
     // not freed (the sanitizer's own count in sanitizer builds, whose quarantine would swell the

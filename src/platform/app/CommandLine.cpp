@@ -161,9 +161,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "usage: ringsquad save show|reset [--data-dir DIR] [--yes]";
         return std::nullopt;
     }
-    if (cl.headless && !cl.screenshotFile.empty()) {
-        error = "--screenshot needs a window: a --headless run draws nothing (leave out --headless, or run "
-                "under xvfb-run or SDL_VIDEODRIVER=offscreen)";
+    if ((cl.headless || cl.soakSeconds) && !cl.screenshotFile.empty()) {
+        error = std::string("--screenshot needs a window: ") +
+                (cl.soakSeconds ? "a --soak run" : "a --headless run") +
+                " draws nothing (leave that out; where there is no display, run under xvfb-run or with "
+                "SDL_VIDEODRIVER=offscreen)";
         return std::nullopt;
     }
     if (cl.command == "check" && !cl.args.empty()) {

@@ -47,6 +47,9 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"--scene", ""},
         {"--headless", "--screenshot", "shot.png"},
         {"--screenshot", "shot.png", "--headless"},
+        {"--soak", "60", "--screenshot", "shot.png"},
+        {"--soak", "0"},
+        {"--soak", "soon"},
     };
     for (const auto& words : bad) {
         std::string error;
