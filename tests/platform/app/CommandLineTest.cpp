@@ -81,7 +81,10 @@ TEST(CommandLineTest, ARunRefusesAnInputFolderAndAnUnknownSceneIndex) {
     const std::vector<Case> cases = {
         {folder, {"input script", "is a folder, not a file"}},
         {missing, {"input script", "none.txt"}},
-        {scene, {"--scene 99", "level scenes 0 to 6", "extra scenes 7 Sample", "11 Sandbox"}},
+        {scene,
+         {"--scene 99", "level scenes 0 to " + std::to_string(t.engine().SceneCount() - 1),
+          "extra scenes " + std::to_string(t.engine().SceneCount()) + " ",
+          std::to_string(t.engine().SceneIndex("Sandbox")) + " Sandbox"}},
     };
     for (const Case& c : cases) {
         t.ClearLog();
