@@ -113,7 +113,7 @@ std::optional<float> ReadOptionalFloat(const nlohmann::json& object, const char*
 
 nlohmann::json ParseFile(const std::string& path) {
     std::string error;
-    const auto text = Assets::ReadFile(path, error);
+    const auto text = Assets::ReadText(path, error);
     if (!text) {
         throw AnimationDataError("(file)", error);
     }

@@ -55,16 +55,7 @@ std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
         const auto found = CheckText(engine, *text, scene.file);
         errors.insert(errors.end(), found.begin(), found.end());
     }
-    const std::filesystem::path templates = Assets::Resolve("templates");
-    std::error_code ec;
-    std::vector<std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(templates, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            files.push_back(std::filesystem::relative(it->path(), Assets::Root()).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = Assets::List("templates", ".json");
     for (const std::string& file : files) {
         LoadContext ctx;
         ctx.file = file;

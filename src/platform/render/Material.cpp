@@ -94,7 +94,7 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
 
 std::optional<Material> Material::LoadFile(const std::string& path) {
     std::string error;
-    const auto text = Assets::ReadFile(path, error);
+    const auto text = Assets::ReadText(path, error);
     if (!text) {
         Log::Error("Material '" + path + "': " + error);
         return std::nullopt;
