@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -90,8 +91,8 @@ void NavigationSystem::ReadSettings() {
                             {"detailSampleMaxError", &settings_.detailSampleMaxError}};
     for (const Entry& entry : floats) {
         if (const auto it = section->find(entry.name); it != section->end()) {
-            if (it->is_number()) {
-                *entry.value = it->get<float>();
+            if (const auto number = JsonText::Float(*it)) {
+                *entry.value = *number;
             } else {
                 Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be a number");
             }
@@ -106,8 +107,8 @@ void NavigationSystem::ReadSettings() {
                              {"maxVertsPerPoly", &settings_.maxVertsPerPoly}};
     for (const IntEntry& entry : ints) {
         if (const auto it = section->find(entry.name); it != section->end()) {
-            if (it->is_number_integer()) {
-                *entry.value = it->get<int>();
+            if (const auto number = JsonText::Int(*it); it->is_number_integer() && number) {
+                *entry.value = *number;
             } else {
                 Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be an integer");
             }
