@@ -34,13 +34,11 @@ uint32_t IdOf(const Component& component) {
     return static_cast<uint32_t>(component.GetInstanceID());
 }
 
-std::vector<Component*> ComponentsOf(const GameObject& object) {
-    std::vector<Component*> list;
-    list.reserve(object.components().size());
+// Appends the object's components as they are now (callbacks may add or remove components).
+void AppendComponentsOf(const GameObject& object, std::vector<Component*>& list) {
     for (const auto& c : object.components()) {
         list.push_back(c.get());
     }
-    return list;
 }
 
 } // namespace
@@ -330,10 +328,12 @@ void PhysicsSystem::Deliver() {
             if (!live(self) || !live(other)) {
                 break;
             }
-            std::vector<Component*> receivers = ComponentsOf(self->gameObject());
+            // Kept from step to step (deliveries never nest: no callback steps the world).
+            std::vector<Component*>& receivers = receivers_;
+            receivers.clear();
+            AppendComponentsOf(self->gameObject(), receivers);
             if (self->rigidbody_ != nullptr && &self->rigidbody_->gameObject() != &self->gameObject()) {
-                const std::vector<Component*> more = ComponentsOf(self->rigidbody_->gameObject());
-                receivers.insert(receivers.end(), more.begin(), more.end());
+                AppendComponentsOf(self->rigidbody_->gameObject(), receivers);
             }
             Collision collision;
             if (e.type == PhysicsEventType::CollisionEnter) {
