@@ -34,18 +34,18 @@ void GroundPlaneShape::getAabb(const btTransform& t, btVector3& aabbMin, btVecto
 
 void GroundPlaneShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                            const btVector3& aabbMax) const {
-    // Ray casts and queries meet the top face within the slab only.
-    btVector3 low = aabbMin;
-    btVector3 high = aabbMax;
-    low.setMax(-halfExtents_);
-    high.setMin(halfExtents_);
-    if (low.x() > high.x() || low.z() > high.z() || aabbMin.y() > halfExtents_.y() ||
-        aabbMax.y() < halfExtents_.y()) {
+    // Ray casts and queries meet the top face within the slab only: its two triangles.
+    const btVector3& h = halfExtents_;
+    if (aabbMin.x() > h.x() || aabbMax.x() < -h.x() || aabbMin.z() > h.z() || aabbMax.z() < -h.z() ||
+        aabbMin.y() > h.y() || aabbMax.y() < h.y()) {
         return;
     }
-    low.setY(halfExtents_.y());
-    high.setY(halfExtents_.y());
-    btStaticPlaneShape::processAllTriangles(callback, low, high);
+    btVector3 corners[4] = {
+        {-h.x(), h.y(), -h.z()}, {-h.x(), h.y(), h.z()}, {h.x(), h.y(), h.z()}, {h.x(), h.y(), -h.z()}};
+    btVector3 first[3] = {corners[0], corners[1], corners[2]};
+    btVector3 second[3] = {corners[2], corners[3], corners[0]};
+    callback->processTriangle(first, 0, 0);
+    callback->processTriangle(second, 0, 1);
 }
 
 GroundContactAlgorithm::GroundContactAlgorithm(btPersistentManifold* manifold,
