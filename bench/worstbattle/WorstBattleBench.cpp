@@ -98,7 +98,7 @@ constexpr int kWarmupFrames = 120;
 struct WorstBattle {
     test::TestEngine t;
     TeamManager* team = nullptr;
-    std::vector<BaseCharacter*> fighters;
+    std::vector<Ref<BaseCharacter>> fighters;
     bool ok = false;
 
     // The CPU half of the render frame.
@@ -157,17 +157,26 @@ struct WorstBattle {
         prefab->SetActive(true);
         t.Frame(kWarmupFrames); // bots wake and hunt, towers have spawned their owners, shots fly
         for (BaseCharacter* f : t.world().FindObjectsOfType<BaseCharacter>()) {
-            fighters.push_back(f);
+            fighters.emplace_back(f);
         }
         ok = true;
     }
 
-    void TopUpHealth() {
-        for (BaseCharacter* f : fighters) {
+    // Tops up every living fighter; returns how many there are. (A fighter that took more than its
+    // health in one frame dies; a tower spawns a new owner.)
+    size_t TopUpHealth() {
+        size_t alive = 0;
+        for (const Ref<BaseCharacter>& ref : fighters) {
+            BaseCharacter* f = ref.Get();
+            if (f == nullptr || f->IsDead()) {
+                continue;
+            }
+            ++alive;
             if (Slider* bar = f->Healthbar()) {
                 bar->SetValue(bar->maxValue());
             }
         }
+        return alive;
     }
 
     void BuildRenderQueue() {
@@ -224,9 +233,10 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     micros.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = 0;
     double shots = 0.0;
+    double alive = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        battle.TopUpHealth();
+        alive += static_cast<double>(battle.TopUpHealth());
         shots += static_cast<double>(ShotsInFlight(battle.t.world()));
         state.ResumeTiming();
         gAllocations.store(0);
@@ -248,8 +258,8 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     const double mean = sum / frames;
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = micros[static_cast<size_t>((frames - 1.0) * 0.99)];
-    state.counters["fighters"] = static_cast<double>(battle.fighters.size());
-    state.counters["ns_per_fighter"] = mean * 1000.0 / static_cast<double>(battle.fighters.size());
+    state.counters["fighters"] = alive / frames;
+    state.counters["ns_per_fighter"] = mean * 1000.0 / (alive / frames);
     state.counters["shots"] = shots / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }

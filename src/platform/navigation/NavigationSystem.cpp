@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -277,10 +278,18 @@ void NavigationSystem::FixedStep() {
         }
     }
     crowd_->Update(dt);
+    // Following writes only the agent's own transform, so root agents follow in parallel; an agent
+    // below another object reads its parents and follows afterwards, in order.
+    rootAgents_.clear();
+    nestedAgents_.clear();
     for (NavMeshAgent* agent : agents_) {
         if (agent->id_ != 0) {
-            Follow(*agent, dt);
+            (agent->transform().parent() == nullptr ? rootAgents_ : nestedAgents_).push_back(agent);
         }
+    }
+    Parallel::For(rootAgents_.size(), kFollowGrain, [&](size_t i) { Follow(*rootAgents_[i], dt); });
+    for (NavMeshAgent* agent : nestedAgents_) {
+        Follow(*agent, dt);
     }
 }
 

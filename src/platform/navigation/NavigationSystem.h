@@ -60,7 +60,10 @@ private:
     NavAvoidance avoidance_ = NavAvoidance::Low;
     std::unique_ptr<NavMeshData> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
-    std::vector<NavMeshAgent*> agents_; // enabled agents, in the order they were enabled
+    std::vector<NavMeshAgent*> agents_;       // enabled agents, in the order they were enabled
+    std::vector<NavMeshAgent*> rootAgents_;   // this step's agents on root objects
+    std::vector<NavMeshAgent*> nestedAgents_; // and below other objects
+    static constexpr size_t kFollowGrain = 64;
 };
 
 } // namespace rs
