@@ -30,6 +30,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -88,6 +89,33 @@ nlohmann::json BattleScene() {
                              {{"type", "Projectile"}, {"velocity", {0, 0, 40}}}}}});
     }
     return json{{"objects", objects}};
+}
+
+// CPU time of the calling thread (the figure that a loaded machine disturbs least).
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+void Report(benchmark::State& state, std::vector<double>& micros, std::vector<double>& cpu) {
+    const auto stats = [](std::vector<double>& v, double& mean, double& p99) {
+        std::sort(v.begin(), v.end());
+        double sum = 0.0;
+        for (double m : v) {
+            sum += m;
+        }
+        mean = sum / static_cast<double>(v.size());
+        p99 = v[static_cast<size_t>(static_cast<double>(v.size() - 1) * 0.99)];
+    };
+    double mean = 0.0;
+    double p99 = 0.0;
+    stats(micros, mean, p99);
+    state.counters["mean_us"] = mean;
+    state.counters["p99_us"] = p99;
+    stats(cpu, mean, p99);
+    state.counters["cpu_mean_us"] = mean;
+    state.counters["cpu_p99_us"] = p99;
 }
 
 float NeighbourRange() {
@@ -156,6 +184,7 @@ void BattleStep(benchmark::State& state) {
     std::vector<rs::Projectile*> shots = engine.world().FindObjectsOfType<rs::Projectile>();
     engine.Frame(1.0f / 60.0f);
     std::vector<double> micros;
+    std::vector<double> cpu;
     std::vector<rs::Vec3> feet;
     long overlaps = 0;
     int samples = 0;
@@ -184,10 +213,12 @@ void BattleStep(benchmark::State& state) {
             }
             shot->hits = 0;
         }
+        const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
         engine.StepPhysics();
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ThreadMicros() - cpuStart);
         if (step % 10 == 0) {
             feet.clear();
             for (rs::NavMeshAgent* agent : agents) {
@@ -198,13 +229,7 @@ void BattleStep(benchmark::State& state) {
         }
         ++step;
     }
-    std::sort(micros.begin(), micros.end());
-    double sum = 0.0;
-    for (double m : micros) {
-        sum += m;
-    }
-    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
-    state.counters["p99_us"] = micros[static_cast<size_t>(static_cast<double>(micros.size() - 1) * 0.99)];
+    Report(state, micros, cpu);
     state.counters["overlapping_pairs"] = static_cast<double>(overlaps) / std::max(1, samples);
     std::filesystem::remove_all(dataDir);
 }
@@ -295,6 +320,7 @@ void BareLibrariesStep(benchmark::State& state) {
     const dtQueryFilter* filter = crowd->getFilter(0);
     const float* extents = crowd->getQueryHalfExtents();
     std::vector<double> micros;
+    std::vector<double> cpu;
     std::vector<btVector3> previous(shots.size());
     int hits = 0;
     int step = 0;
@@ -315,6 +341,7 @@ void BareLibrariesStep(benchmark::State& state) {
             capsules[i]->setLinearVelocity(
                 {std::sin(turn) * 2.0f, capsules[i]->getLinearVelocity().y(), std::cos(turn) * 2.0f});
         }
+        const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
         crowd->update(0.02f, nullptr);
         for (size_t i = 0; i < shots.size(); ++i) {
@@ -352,16 +379,11 @@ void BareLibrariesStep(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         micros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(ThreadMicros() - cpuStart);
         ++step;
     }
     benchmark::DoNotOptimize(hits);
-    std::sort(micros.begin(), micros.end());
-    double total = 0.0;
-    for (double m : micros) {
-        total += m;
-    }
-    state.counters["mean_us"] = total / static_cast<double>(micros.size());
-    state.counters["p99_us"] = micros[static_cast<size_t>(static_cast<double>(micros.size() - 1) * 0.99)];
+    Report(state, micros, cpu);
     for (const auto& body : capsules) {
         world.removeRigidBody(body.get());
     }

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -94,6 +95,13 @@ namespace rs {
 namespace {
 
 constexpr int kWarmupFrames = 120;
+
+// CPU time of the calling thread (the figure that a loaded machine disturbs least).
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
 
 struct WorstBattle {
     test::TestEngine t;
@@ -230,7 +238,9 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     micros.reserve(static_cast<size_t>(state.max_iterations));
+    cpuMicros.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = 0;
     double shots = 0.0;
     double alive = 0.0;
@@ -241,10 +251,12 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         state.ResumeTiming();
         gAllocations.store(0);
         gCounting.store(true);
+        const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
         battle.t.Frame();
         battle.BuildRenderQueue();
         const auto end = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadMicros() - cpuStart);
         gCounting.store(false);
         allocations += gAllocations.load();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -258,8 +270,17 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     const double mean = sum / frames;
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = micros[static_cast<size_t>((frames - 1.0) * 0.99)];
+    // The main thread's CPU time (on one thread: the frame without the waits of a busy machine).
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    double cpuSum = 0.0;
+    for (double m : cpuMicros) {
+        cpuSum += m;
+    }
+    state.counters["cpu_mean_us"] = cpuSum / frames;
+    state.counters["cpu_p99_us"] = cpuMicros[static_cast<size_t>((frames - 1.0) * 0.99)];
     state.counters["fighters"] = alive / frames;
     state.counters["ns_per_fighter"] = mean * 1000.0 / (alive / frames);
+    state.counters["cpu_ns_per_fighter"] = cpuSum / frames * 1000.0 / (alive / frames);
     state.counters["shots"] = shots / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }
