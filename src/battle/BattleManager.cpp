@@ -1,6 +1,7 @@
 #include "battle/BattleManager.h"
 
 #include "battle/EnemyController.h"
+#include "battle/SpawnManager.h"
 #include "battle/TowerManager.h"
 #include "flow/LooseManager.h"
 #include "flow/UIManager.h"
@@ -176,10 +177,26 @@ void BattleManager::OnBotDeath(GameObject& bot) {
     });
     std::erase_if(botList, [&bot](const Ref<GameObject>& b) { return b == nullptr || b.Get() == &bot; });
 
-    if (!AnyMobileBotLeft()) {
-        Activate(finishArea.Get(), nullptr);
+    CheckLastMobileBot();
+}
+
+bool BattleManager::WavesLeftToRelease() const {
+    for (const SpawnManager* spawner : gameObject().world().FindObjectsOfType<SpawnManager>()) {
+        if (spawner->isActiveAndEnabled() && spawner->BotsToRelease() > 0) {
+            return true;
+        }
     }
-    if (deathMatch && !AnyMobileBotLeft()) {
+    return false;
+}
+
+void BattleManager::CheckLastMobileBot() {
+    // The last mobile bot is the last only once no spawner has a bot left to release: until then the
+    // finish stays shut and death-match shows no win screen between waves.
+    if (AnyMobileBotLeft() || WavesLeftToRelease()) {
+        return;
+    }
+    Activate(finishArea.Get(), nullptr);
+    if (deathMatch) {
         Activate(winScreen.Get(), nullptr);
         Activate(winScreen.Get(), "x1000");
     }

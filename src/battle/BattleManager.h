@@ -22,9 +22,10 @@ class Transform;
 
 // The referee of a battle level, on the object named "BattleManager". Registers every bot through
 // EnemyController's process-wide OnBotSpawned (and names it when shouldHaveNicks), drops it on
-// OnBotDeath, keeps the standing towers and decides the outcome: the last mobile bot's death opens
-// finishArea (and in death-match mode shows winScreen), a fallen bot tower shows the win screen, the
-// player's fallen tower the defeat screen (time scale 0).
+// OnBotDeath, keeps the standing towers and decides the outcome: the last mobile bot's death, once
+// no spawner has a wave left to release, opens finishArea (and in death-match mode shows
+// winScreen), a fallen bot tower shows the win screen, the player's fallen tower the defeat screen
+// (time scale 0).
 //
 // It subscribes in Awake, so it must come before the scene's pre-placed bots in the scene file
 // (objects wake in file order); a bot that wakes earlier is not registered (logged once per bot
@@ -85,6 +86,13 @@ public:
     void RemoveTower(TowerManager& tower);
     // The object named "Player", looked up on first use and cached; null when there is none.
     Transform* PlayerTransform();
+
+    // Opens the finish area (and in death-match mode shows the win screen) when no mobile bot is left
+    // and no spawner has a bot left to release. Run at every bot death and by a spawner that switches
+    // death-match on.
+    void CheckLastMobileBot();
+    // Some active spawner still has bots to release (in its current or a later wave).
+    bool WavesLeftToRelease() const;
 
     std::span<const Ref<TowerManager>> Towers() const { return towerList; }
     std::span<const Ref<GameObject>> Bots() const { return botList; }

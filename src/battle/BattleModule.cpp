@@ -12,12 +12,20 @@ namespace rs {
 
 void RegisterBattleTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<BattleManager>("BattleManager");
-    registry.Register<SpawnManager>("SpawnManager");
-    registry.Register<EnemyController>("EnemyController");
-    registry.Register<TowerManager>("TowerManager");
-    registry.Register<UpgradeTower>("UpgradeTower");
-    registry.Register<turell>("turell");
+    registry.Register<BattleManager>(
+        "BattleManager", "Runs a battle: the bots alive, the win and lose rules, the screens at the end.");
+    registry.Register<SpawnManager>("SpawnManager",
+                                    "Releases bots in waves from its position during a battle.");
+    registry.Register<EnemyController>(
+        "EnemyController",
+        "A bot: wakes when the squad comes near, then hunts, shoots or stabs squad members.");
+    registry.Register<TowerManager>(
+        "TowerManager",
+        "A tower: spawns its owners, shoots the other side's fighters in range, falls to damage.");
+    registry.Register<UpgradeTower>(
+        "UpgradeTower",
+        "The tower upgrade button of the merge grid: spends cash to upgrade the player's tower.");
+    registry.Register<turell>("turell", "A decorative turret that turns towards its target.");
 }
 
 } // namespace rs

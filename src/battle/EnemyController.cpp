@@ -325,12 +325,16 @@ void EnemyController::FixedUpdate() {
     if (!body || !agent || body->isKinematic()) {
         return;
     }
+    // A knock-back slides the bot over the ground: a hit low on the body would otherwise lift it (the
+    // bots fly without gravity) until the agent takes the body back and snaps it down to the mesh.
     const Vec3 v = body->velocity();
-    const Vec3 h{v.x, 0.0f, v.z};
+    Vec3 h{v.x, 0.0f, v.z};
     const float len = glm::length(h);
     if (len > agent->speed()) {
-        const Vec3 capped = h * (agent->speed() / len);
-        body->SetVelocity({capped.x, v.y, capped.z});
+        h *= agent->speed() / len;
+    }
+    if (h != v) {
+        body->SetVelocity(h);
     }
 }
 

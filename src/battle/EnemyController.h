@@ -90,7 +90,8 @@ public:
     static size_t OnBotDeathListenerCount() { return OnBotDeath.ListenerCount(); }
 
     // Knock-back: called by projectiles, bombs and missiles that hit this bot. Unless the bot is
-    // static, ignoreForBurst or its agent is off, hands the body to physics for 0.5 s.
+    // static, ignoreForBurst or its agent is off, hands the body to physics for 0.5 s; meanwhile the
+    // physics step caps its ground speed and keeps it on the ground plane (no vertical velocity).
     void Atack();
     // The knife strike, from the attack animation's hit moment (CharacterAnimationScript::Hit).
     void Hit();

@@ -6,6 +6,8 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 
+#include <algorithm>
+
 namespace rs {
 
 void SpawnManager::Start() {
@@ -47,8 +49,21 @@ void SpawnManager::Tick() {
         ++currentWawe;
     }
     if (currentWawe == last) {
+        const bool switchedOn = !manager->deathMatch;
         manager->deathMatch = true;
+        // The last bot may have died before this tick: then no death is left to show the win screen.
+        if (switchedOn) {
+            manager->CheckLastMobileBot();
+        }
     }
+}
+
+int SpawnManager::BotsToRelease() const {
+    int left = 0;
+    for (size_t i = static_cast<size_t>(std::max(currentWawe, 0)); i < waves.size(); ++i) {
+        left += std::max(waves[i], 0);
+    }
+    return left;
 }
 
 void SpawnManager::Register(TypeBuilder<SpawnManager>& type) {

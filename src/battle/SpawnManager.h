@@ -13,7 +13,8 @@ class GameObject;
 
 // Releases bots in waves from its own position, one per tick of spawnInterval seconds; a wave
 // starts only after the battle manager's botList is empty, and the tick that moves onto the last
-// wave (and every later empty tick) sets the manager's deathMatch.
+// wave (and every later empty tick) sets the manager's deathMatch. The manager asks BotsToRelease
+// before it calls the last mobile bot the last.
 class SpawnManager : public Component {
 private:
     Ref<BattleManager> bm;
@@ -29,6 +30,8 @@ private:
 
 public:
     int CurrentWawe() const { return currentWawe; }
+    // Bots still to release in the current and the later waves.
+    int BotsToRelease() const;
 
     void Start() override;
     void Update() override;

@@ -15,15 +15,32 @@ namespace rs {
 
 void RegisterFlowTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<NextLevel>("NextLevel");
-    registry.Register<LooseManager>("LooseManager");
-    registry.Register<UIManager>("UIManager");
-    registry.Register<ReviveButton>("ReviveButton");
-    registry.Register<MultiplyButton>("MultiplyButton");
-    registry.Register<FinishScript>("FinishScript");
-    registry.Register<Mark>("Mark");
-    registry.Register<MarkScript>("MarkScript");
-    registry.Register<IndicatorManager>("IndicatorManager");
+    registry.Register<NextLevel>("NextLevel",
+                                 "Level progression: its operations, bound to the play, next-level and "
+                                 "restart controls, load the next scene of the level cycle.");
+    registry.Register<LooseManager>(
+        "LooseManager",
+        "The defeat screen's memory of the player's tower that fell, so that continuing can restore it.");
+    registry.Register<UIManager>(
+        "UIManager",
+        "The battle HUD: cash label, respawn countdown, steering hint and joystick on the battle canvas.");
+    registry.Register<ReviveButton>(
+        "ReviveButton",
+        "The lose screen's continue button with its countdown ring; pressing it revives the squad.");
+    registry.Register<MultiplyButton>(
+        "MultiplyButton",
+        "The end-of-level reward button: pays the level's earnings and the squad bonus into the wallet.");
+    registry.Register<FinishScript>(
+        "FinishScript",
+        "The finish area: when the squad enters, the victory camera takes over and confetti bursts.");
+    registry.Register<Mark>(
+        "Mark",
+        "A bonus target (tagged \"Mark\") under a MarkScript holder; a bomb's explosion destroys it.");
+    registry.Register<MarkScript>("MarkScript", "The holder of bonus targets: when all are destroyed it "
+                                                "shows the win screen with its \"x1000\" badge.");
+    registry.Register<IndicatorManager>(
+        "IndicatorManager",
+        "Off-screen arrows at the canvas edges that point at bots and towers out of view.");
 }
 
 } // namespace rs

@@ -494,9 +494,18 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
     std::optional<Vec2> target;
     float targetDistance = 0.0f;
     bool isBot = false;
+    // An open finish wins the level: run into it, as a player would, whatever still stands (static
+    // bots and tower owners do not keep it shut).
+    GameObject* finish = ActiveObject(engine, "Finish");
+    if (finish != nullptr) {
+        target = Ground(finish->transform().position());
+    }
     // Bots still standing: on screen, or off it where their arrow at the screen border points.
     int botsStanding = 0;
     for (GameObject* bot : world.FindGameObjectsWithTag("Bot")) {
+        if (finish != nullptr) {
+            break;
+        }
         if (!LooksAlive(*bot)) {
             continue;
         }
@@ -511,6 +520,9 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
     }
     // Recruits on screen (the fighters still waiting to be picked up).
     for (GameObject* root : world.Roots()) {
+        if (finish != nullptr) {
+            break;
+        }
         if (!root->activeInHierarchy() || !IsRecruit(*root) ||
             !OnScreen(camera->WorldToScreenPoint(root->transform().position()))) {
             continue;
@@ -528,11 +540,6 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
         engageFor_ = 0.0f;
     }
     bool holdStill = false;
-    if (!target) {
-        if (GameObject* finish = ActiveObject(engine, "Finish")) {
-            target = Ground(finish->transform().position());
-        }
-    }
     Vec2 heading{0.0f, 1.0f}; // nothing in sight: forward, the way the level runs
     if (target) {
         const Vec2 to = *target - here;

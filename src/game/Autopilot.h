@@ -25,10 +25,11 @@ class GameObject;
 //   merge grid: merges two units of the same look (the unit object's template name) by dragging one
 //     onto the other, buys while the price is not dimmed and the wallet label covers it, then presses
 //     play;
-//   battle: holds a floating joystick pressed at the screen centre and drags it toward the nearest
-//     recruit on screen (a fighter still showing its pick-up ring), else toward the nearest bot still
-//     standing (stopping a few units short so the squad shoots), else into the finish area once it
-//     shows, else forward; a squad that does not move for a while takes a sideways detour;
+//   battle: holds a floating joystick pressed at the screen centre and drags it into the finish area
+//     once it shows (whatever still stands), else toward the nearest recruit on screen (a fighter
+//     still showing its pick-up ring), else toward the nearest bot still standing (stopping a few
+//     units short so the squad shoots), else forward; a squad that does not move for a while takes a
+//     sideways detour;
 //   win screen: presses the reward button (then "Next" if the screen stays);
 //   defeat screen: presses "Continue" while it is offered (up to kContinuesPerLevel times a level),
 //     else "Restart".

@@ -4,10 +4,15 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/ComponentReference.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/LiveReload.h"
 #include "platform/app/SceneChecker.h"
+#include "platform/app/SceneSchema.h"
 
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,22 @@ int RunCheck(rs::Engine& engine, const std::vector<std::string>& initErrors) {
     std::cout << "checked " << engine.Scenes().size() << " scenes and " << engine.templates().Loaded().size()
               << " templates: " << errors.size() << " errors\n";
     return errors.empty() ? 0 : 1;
+}
+
+// Writes `text` to `path`, or to standard output when there is no path.
+int WriteOutput(const std::vector<std::string>& args, const std::string& text) {
+    if (args.empty()) {
+        std::cout << text;
+        return 0;
+    }
+    std::ofstream file(args[0], std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::cerr << "ringsquad: cannot write " << args[0] << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -56,6 +77,13 @@ int main(int argc, char** argv) {
     if (options->command == "check") {
         return RunCheck(engine, initErrors);
     }
+    if (options->command == "doc") {
+        return WriteOutput(options->args, rs::ComponentReference::Markdown(engine.world()));
+    }
+    if (options->command == "schema") {
+        return WriteOutput(options->args,
+                           rs::SceneSchema::Build(engine.project(), engine.world()).dump(1) + "\n");
+    }
     if (!initialised) {
         for (const std::string& e : initErrors) {
             rs::Log::Error(e);
@@ -66,6 +94,9 @@ int main(int argc, char** argv) {
         return rs::RunSaveCommand(*options);
     }
     rs::InstallSystems(engine);
+    if (options->watch) {
+        engine.AddSystem(std::make_unique<rs::LiveReload>(engine));
+    }
     if (options->autoplay) {
         return rs::RunAutoplay(engine, *options);
     }

@@ -21,7 +21,8 @@ void AutoRotate::Register(TypeBuilder<AutoRotate>& type) {
 }
 
 void RegisterCoreTypes() {
-    TypeRegistry::Instance().Register<AutoRotate>("AutoRotate");
+    TypeRegistry::Instance().Register<AutoRotate>(
+        "AutoRotate", "Turns its object at a constant rate (coins, pick-ups, markers).");
 }
 
 } // namespace rs

@@ -163,6 +163,21 @@ bool FieldCodec<Callbacks>::Read(const nlohmann::json& j, Callbacks& out, LoadCo
     return ok;
 }
 
+nlohmann::json FieldCodec<Callbacks>::Schema() {
+    const nlohmann::json call = {{"type", "object"},
+                                 {"properties",
+                                  {{"object", {{"type", "string"}}},
+                                   {"component", {{"type", "string"}}},
+                                   {"operation", {{"type", "string"}}},
+                                   {"argument", {{"type", {"boolean", "number", "string"}}}}}},
+                                 {"required", {"object", "component", "operation"}},
+                                 {"additionalProperties", false}};
+    return {{"type", "array"},
+            {"items", call},
+            {"description",
+             "calls of registered operations: [{\"object\", \"component\", \"operation\", \"argument\"}]"}};
+}
+
 nlohmann::json FieldCodec<Callbacks>::Write(const Callbacks& v) {
     nlohmann::json result = nlohmann::json::array();
     for (const BoundCall& call : v.calls) {

@@ -53,6 +53,7 @@ bool InvokeOperation(GameObject& target, const std::string& component, const std
 
 template <> struct FieldCodec<Callbacks> {
     static const char* TypeName() { return "callbacks"; }
+    static nlohmann::json Schema();
     static bool Read(const nlohmann::json& j, Callbacks& out, LoadContext& ctx);
     static nlohmann::json Write(const Callbacks& v);
     static void Copy(const Callbacks& from, Callbacks& to, const CloneMap& map);

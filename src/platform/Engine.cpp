@@ -162,6 +162,12 @@ bool Engine::LoadSceneNow(int index) {
     return BuildAndStart(document, entry.file, index);
 }
 
+std::string Engine::ActiveSceneFile() const {
+    return activeScene_ >= 0 && activeScene_ < static_cast<int>(scenes_.size())
+               ? scenes_[static_cast<size_t>(activeScene_)].file
+               : std::string();
+}
+
 bool Engine::LoadSceneJson(const nlohmann::json& document, const std::string& file, int index) {
     lastLoadErrors_.clear();
     return BuildAndStart(document, file, index);
@@ -182,8 +188,11 @@ bool Engine::BuildAndStart(const nlohmann::json& document, const std::string& fi
     ctx.world = &world_;
     ctx.templates = &templates_;
     std::vector<GameObject*> roots;
+    std::vector<std::pair<GameObject*, std::string>> origins;
+    ctx.origins = &origins;
     world_.SuspendActivation();
     const bool ok = builder_.BuildScene(document, roots, ctx);
+    sceneOrigins_.clear();
     if (!ok) {
         lastLoadErrors_ = ctx.Errors();
         for (const std::string& e : lastLoadErrors_) {
@@ -196,6 +205,9 @@ bool Engine::BuildAndStart(const nlohmann::json& document, const std::string& fi
         return false;
     }
     activeScene_ = index;
+    for (const auto& [object, pointer] : origins) {
+        sceneOrigins_.emplace_back(object, pointer);
+    }
     time_.levelLoadTime = time_.time;
     for (const auto& s : systems_) {
         s->OnSceneBuilt();

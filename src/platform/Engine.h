@@ -4,6 +4,7 @@
 #include "platform/Event.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/ProjectSettings.h"
+#include "platform/Ref.h"
 #include "platform/SceneManager.h"
 #include "platform/TemplateLibrary.h"
 #include "platform/Time.h"
@@ -97,6 +98,11 @@ public:
     bool LoadSceneNow(int index);
     // Loads a scene document directly (tests); `file` names it in errors.
     bool LoadSceneJson(const nlohmann::json& document, const std::string& file, int index = -1);
+    // The objects that the active scene's file describes itself, each with the JSON pointer of its
+    // entry in the file (objects made at run time, and those inside template uses, are not listed).
+    const std::vector<std::pair<Ref<GameObject>, std::string>>& SceneOrigins() const { return sceneOrigins_; }
+    // The file of the active scene ("" when none, or one loaded from a document).
+    std::string ActiveSceneFile() const;
     // Errors of the last failed load.
     const std::vector<std::string>& LastLoadErrors() const { return lastLoadErrors_; }
     bool PerformPendingSceneLoad();
@@ -125,6 +131,7 @@ private:
     std::optional<int> requestedScene_;
     bool requestIsPriority_ = false;
     std::vector<std::string> lastLoadErrors_;
+    std::vector<std::pair<Ref<GameObject>, std::string>> sceneOrigins_;
     Event<int> sceneUnloaded_;
     Event<int> sceneLoaded_;
     bool quitRequested_ = false;

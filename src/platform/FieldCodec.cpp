@@ -46,6 +46,10 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t count, const char* t
     return true;
 }
 
+nlohmann::json NumberListSchema(size_t min, size_t max) {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", min}, {"maxItems", max}};
+}
+
 Component* FindComponentByTypeName(GameObject& object, const std::string& typeName) {
     // A base type name ("Collider") also finds a derived component.
     for (const auto& c : object.components()) {
@@ -126,6 +130,22 @@ bool ReadReference(const nlohmann::json& j, LoadContext& ctx,
     return true;
 }
 
+nlohmann::json ReferenceSchema(const std::string& target) {
+    const nlohmann::json component = {{"type", "string"}};
+    const nlohmann::json toObject = {
+        {"type", "object"},
+        {"properties", {{"object", {{"type", "string"}}}, {"component", component}}},
+        {"required", {"object"}},
+        {"additionalProperties", false}};
+    const nlohmann::json toTemplate = {
+        {"type", "object"},
+        {"properties", {{"template", {{"type", "string"}}}, {"component", component}}},
+        {"required", {"template"}},
+        {"additionalProperties", false}};
+    return {{"anyOf", {{{"type", "null"}}, toObject, toTemplate}},
+            {"description", "a reference to " + target}};
+}
+
 nlohmann::json WriteReference(const GameObject* object, const Component* component) {
     nlohmann::json j;
     const GameObject* root = &const_cast<GameObject*>(object)->transform().root().gameObject();
@@ -183,6 +203,19 @@ bool FieldCodec<Vec4>::Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx
         return true;
     }
     return detail::ReadFloats(j, &out.x, 4, "[x, y, z, w]", ctx);
+}
+
+nlohmann::json FieldCodec<Vec4>::Schema() {
+    return {{"anyOf",
+             {detail::NumberListSchema(3, 4),
+              {{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}}}},
+            {"description", "[x, y, z, w], a colour [r, g, b] or \"#RRGGBB[AA]\""}};
+}
+
+nlohmann::json FieldCodec<Quat>::Schema() {
+    nlohmann::json schema = detail::NumberListSchema(3, 4);
+    schema["description"] = "Euler degrees [x, y, z] or a quaternion [x, y, z, w]";
+    return schema;
 }
 
 bool FieldCodec<Quat>::Read(const nlohmann::json& j, Quat& out, LoadContext& ctx) {

@@ -6,6 +6,8 @@
 //   static bool Read(const nlohmann::json&, T&, LoadContext&);   // logs errors into the context
 //   static nlohmann::json Write(const T&);
 //   static void Copy(const T& from, T& to, const CloneMap&);     // remaps references into a copy
+// and may have
+//   static nlohmann::json Schema();   // JSON Schema of the value (`ringsquad schema`, `ringsquad doc`)
 
 #include "platform/CloneMap.h"
 #include "platform/LoadContext.h"
@@ -47,7 +49,18 @@ template <typename E> const char* EnumToName(E value) {
 namespace detail {
 std::string JsonKindName(const nlohmann::json& j);
 bool ReadFloats(const nlohmann::json& j, float* out, size_t count, const char* typeName, LoadContext& ctx);
+// {"type": "array", "items": {"type": "number"}} with `min` to `max` entries.
+nlohmann::json NumberListSchema(size_t min, size_t max);
 } // namespace detail
+
+// The JSON Schema of a field of type V; a codec without Schema() accepts any value.
+template <typename V> nlohmann::json FieldSchema() {
+    if constexpr (requires { FieldCodec<V>::Schema(); }) {
+        return FieldCodec<V>::Schema();
+    } else {
+        return nlohmann::json::object();
+    }
+}
 
 template <typename T> struct PlainCopy {
     static void Copy(const T& from, T& to, const CloneMap&) { to = from; }
@@ -55,6 +68,7 @@ template <typename T> struct PlainCopy {
 
 template <> struct FieldCodec<bool> : PlainCopy<bool> {
     static const char* TypeName() { return "bool"; }
+    static nlohmann::json Schema() { return {{"type", "boolean"}}; }
     static bool Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
         if (!j.is_boolean()) {
             ctx.Error("expected true or false, found " + detail::JsonKindName(j));
@@ -69,6 +83,7 @@ template <> struct FieldCodec<bool> : PlainCopy<bool> {
 template <typename I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> : PlainCopy<I> {
     static const char* TypeName() { return "int"; }
+    static nlohmann::json Schema() { return {{"type", "integer"}}; }
     static bool Read(const nlohmann::json& j, I& out, LoadContext& ctx) {
         if (j.is_number_integer() || j.is_number_unsigned()) {
             const auto v = j.get<int64_t>();
@@ -93,6 +108,7 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 
 template <typename F> struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> : PlainCopy<F> {
     static const char* TypeName() { return "float"; }
+    static nlohmann::json Schema() { return {{"type", "number"}}; }
     static bool Read(const nlohmann::json& j, F& out, LoadContext& ctx) {
         if (!j.is_number()) {
             ctx.Error("expected a number, found " + detail::JsonKindName(j));
@@ -106,6 +122,7 @@ template <typename F> struct FieldCodec<F, std::enable_if_t<std::is_floating_poi
 
 template <> struct FieldCodec<std::string> : PlainCopy<std::string> {
     static const char* TypeName() { return "string"; }
+    static nlohmann::json Schema() { return {{"type", "string"}}; }
     static bool Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
         if (!j.is_string()) {
             ctx.Error("expected a string, found " + detail::JsonKindName(j));
@@ -119,6 +136,7 @@ template <> struct FieldCodec<std::string> : PlainCopy<std::string> {
 
 template <> struct FieldCodec<Vec2> : PlainCopy<Vec2> {
     static const char* TypeName() { return "vec2"; }
+    static nlohmann::json Schema() { return detail::NumberListSchema(2, 2); }
     static bool Read(const nlohmann::json& j, Vec2& out, LoadContext& ctx) {
         return detail::ReadFloats(j, &out.x, 2, "[x, y]", ctx);
     }
@@ -127,6 +145,7 @@ template <> struct FieldCodec<Vec2> : PlainCopy<Vec2> {
 
 template <> struct FieldCodec<Vec3> : PlainCopy<Vec3> {
     static const char* TypeName() { return "vec3"; }
+    static nlohmann::json Schema() { return detail::NumberListSchema(3, 3); }
     static bool Read(const nlohmann::json& j, Vec3& out, LoadContext& ctx) {
         return detail::ReadFloats(j, &out.x, 3, "[x, y, z]", ctx);
     }
@@ -136,6 +155,7 @@ template <> struct FieldCodec<Vec3> : PlainCopy<Vec3> {
 // Colours and other 4-vectors: [r, g, b, a], [r, g, b] (alpha 1) or "#RRGGBB" / "#RRGGBBAA".
 template <> struct FieldCodec<Vec4> : PlainCopy<Vec4> {
     static const char* TypeName() { return "vec4"; }
+    static nlohmann::json Schema();
     static bool Read(const nlohmann::json& j, Vec4& out, LoadContext& ctx);
     static nlohmann::json Write(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
 };
@@ -143,12 +163,20 @@ template <> struct FieldCodec<Vec4> : PlainCopy<Vec4> {
 // Rotations: Euler degrees [x, y, z] (z, then x, then y) or a quaternion [x, y, z, w].
 template <> struct FieldCodec<Quat> : PlainCopy<Quat> {
     static const char* TypeName() { return "rotation"; }
+    static nlohmann::json Schema();
     static bool Read(const nlohmann::json& j, Quat& out, LoadContext& ctx);
     static nlohmann::json Write(const Quat& q);
 };
 
 template <NamedEnum E> struct FieldCodec<E> : PlainCopy<E> {
     static const char* TypeName() { return "enum"; }
+    static nlohmann::json Schema() {
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& [v, n] : EnumNames<E>::values) {
+            names.push_back(n);
+        }
+        return {{"enum", names}};
+    }
     static bool Read(const nlohmann::json& j, E& out, LoadContext& ctx) {
         if (j.is_string()) {
             for (const auto& [v, n] : EnumNames<E>::values) {
@@ -182,6 +210,7 @@ template <typename T> struct FieldCodec<std::vector<T>> {
         static const std::string name = TypeNameString();
         return name.c_str();
     }
+    static nlohmann::json Schema() { return {{"type", "array"}, {"items", FieldSchema<T>()}}; }
     static bool Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) {
             ctx.Error("expected a list, found " + detail::JsonKindName(j));
@@ -216,6 +245,9 @@ template <typename T> struct FieldCodec<std::vector<T>> {
 
 template <typename T, size_t N> struct FieldCodec<std::array<T, N>> {
     static const char* TypeName() { return "array"; }
+    static nlohmann::json Schema() {
+        return {{"type", "array"}, {"items", FieldSchema<T>()}, {"minItems", N}, {"maxItems", N}};
+    }
     static bool Read(const nlohmann::json& j, std::array<T, N>& out, LoadContext& ctx) {
         if (!j.is_array() || j.size() != N) {
             ctx.Error("expected a list of " + std::to_string(N) + " entries, found " +

@@ -14,6 +14,10 @@ struct LayerMask {
 
 template <> struct FieldCodec<LayerMask> : PlainCopy<LayerMask> {
     static const char* TypeName() { return "layer mask"; }
+    static nlohmann::json Schema() {
+        return {{"anyOf", {{{"type", "integer"}}, {{"type", "array"}, {"items", {{"type", "string"}}}}}},
+                {"description", "a bit mask or a list of layer names from project.json"}};
+    }
     static bool Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
     static nlohmann::json Write(const LayerMask& mask);
 };

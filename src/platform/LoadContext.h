@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -23,6 +24,10 @@ public:
     // Object paths resolve below this root (a template's own tree); nullptr = the scene's roots.
     GameObject* scopeRoot = nullptr;
     std::vector<GameObject*>* sceneRoots = nullptr; // the objects this file created at top level
+    // When set, every object a scene file describes itself is recorded with the JSON pointer of its
+    // entry ("/objects/2/children/0"), so that editors can write changes back into the file.
+    std::vector<std::pair<GameObject*, std::string>>* origins = nullptr;
+    std::string pointer; // the entry being built (kept up to date while origins are recorded)
 
     void Error(const std::string& message);
     bool HasErrors() const { return errorCount_ > 0; }

@@ -77,6 +77,9 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
     }
     const std::string path = parent ? ctx.objectPath + "/" + object->name : object->name;
     PathScope scope(ctx, path);
+    if (ctx.origins) {
+        ctx.origins->emplace_back(object, ctx.pointer);
+    }
     ApplyCommon(spec, *object, ctx);
     if (spec.contains("components")) {
         AddComponents(spec["components"], *object, ctx);
@@ -89,9 +92,12 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
         if (!children.is_array()) {
             ctx.Error("\"children\" must be a list of objects");
         } else {
-            for (const auto& child : children) {
-                Build(child, &object->transform(), ctx, asTemplate);
+            const std::string pointer = ctx.pointer;
+            for (size_t i = 0; i < children.size(); ++i) {
+                ctx.pointer = pointer + "/children/" + std::to_string(i);
+                Build(children[i], &object->transform(), ctx, asTemplate);
             }
+            ctx.pointer = pointer;
         }
     }
     return object;
@@ -258,11 +264,14 @@ bool ObjectBuilder::BuildScene(const nlohmann::json& document, std::vector<GameO
         }
     }
     ctx.sceneRoots = &roots;
-    for (const auto& spec : document["objects"]) {
-        if (GameObject* object = Build(spec, nullptr, ctx, false)) {
+    const auto& objects = document["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ctx.pointer = "/objects/" + std::to_string(i);
+        if (GameObject* object = Build(objects[i], nullptr, ctx, false)) {
             roots.push_back(object);
         }
     }
+    ctx.pointer.clear();
     ctx.objectPath.clear();
     ctx.field.clear();
     ctx.RunFixups();

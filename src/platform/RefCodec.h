@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace rs {
@@ -23,6 +24,24 @@ bool ReadReference(const nlohmann::json& j, LoadContext& ctx,
                    std::function<std::string(GameObject*, const std::string&)> assign);
 nlohmann::json WriteReference(const GameObject* object, const Component* component);
 Component* FindComponentByTypeName(GameObject& object, const std::string& typeName);
+
+// The schema of a reference whose target is described by `target` ("an object", "a Camera component").
+nlohmann::json ReferenceSchema(const std::string& target);
+
+template <typename T> std::string ReferenceTarget() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return "an object";
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return "an object (its transform)";
+    } else {
+        const ComponentType* type = TypeRegistry::Instance().Find(typeid(T));
+        if (!type) {
+            return "an object with a component";
+        }
+        const bool vowel = std::string_view("AEIOU").find(type->name.front()) != std::string_view::npos;
+        return std::string(vowel ? "an object with an " : "an object with a ") + type->name + " component";
+    }
+}
 
 template <typename T>
 std::string AssignReference(Ref<T>& out, GameObject* target, const std::string& componentName) {
@@ -56,6 +75,7 @@ std::string AssignReference(Ref<T>& out, GameObject* target, const std::string& 
 
 template <typename T> struct FieldCodec<Ref<T>> {
     static const char* TypeName() { return "reference"; }
+    static nlohmann::json Schema() { return detail::ReferenceSchema(detail::ReferenceTarget<T>()); }
     static bool Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
         out.Reset();
         Ref<T>* slot = &out;

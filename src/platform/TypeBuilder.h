@@ -26,6 +26,7 @@ public:
         FieldInfo info;
         info.name = name;
         info.typeName = FieldCodec<V>::TypeName();
+        info.schema = &FieldSchema<V>;
         info.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
         };
@@ -47,6 +48,7 @@ public:
         FieldInfo info;
         info.name = name;
         info.typeName = FieldCodec<Value>::TypeName();
+        info.schema = &FieldSchema<Value>;
         info.read = [getter, setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             T& self = static_cast<T&>(c);
             Value value = (self.*getter)();

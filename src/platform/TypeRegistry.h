@@ -26,6 +26,9 @@ struct FieldInfo {
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
     std::function<void(const Component&, Component&, const CloneMap&)> copy;
+    // JSON Schema of the field's value (made on demand: a reference names its target type, which may
+    // register after this one).
+    std::function<nlohmann::json()> schema;
 };
 
 struct OperationInfo {
@@ -38,6 +41,7 @@ struct OperationInfo {
 // and the operations that scene data may bind (button presses, animation events, listeners).
 struct ComponentType {
     std::string name;
+    std::string description; // one line for the component reference (`ringsquad doc`)
     std::type_index typeIndex{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -60,6 +64,14 @@ public:
     // Registers T under `name`, calling T::Register(TypeBuilder<T>&) when T declares it. Registering
     // the same name twice keeps the first.
     template <typename T> ComponentType& Register(const std::string& name);
+    // The same, with the one-line description that the component reference shows.
+    template <typename T> ComponentType& Register(const std::string& name, const std::string& description) {
+        ComponentType& type = Register<T>(name);
+        if (type.description.empty()) {
+            type.description = description;
+        }
+        return type;
+    }
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;

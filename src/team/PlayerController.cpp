@@ -280,6 +280,8 @@ void PlayerController::Attack(float dt, Quat& rotation) {
 }
 
 void PlayerController::OnDeath() {
+    // A dead member attacks nobody: its bot counts one attacker less, so the others spread their fire.
+    LetGoOfTarget();
     if (TeamManager* roster = TeamManager::instance(); roster != nullptr && roster->HasMember(gameObject())) {
         roster->RemoveMember(gameObject(), kDeadBodySeconds);
     } else {
@@ -330,6 +332,8 @@ PlayerController::GetClosestObjects(const std::vector<Transform*>& objects, cons
 }
 
 void PlayerController::OnDestroy() {
+    // Removed any other way (the K key, a revive, the scene's end): give the attack count back too.
+    LetGoOfTarget();
     if (botDeathSubscription_ != 0) {
         EnemyController::UnsubscribeOnBotDeath(botDeathSubscription_);
         botDeathSubscription_ = 0;

@@ -27,7 +27,8 @@ class Transform;
 // every physics step by at most followSpeed, turns to the squad's heading (or toward its point when
 // farther than maxDistanceFromPoint), picks a bot from the roster's enemiesList — preferring one whose
 // isUnderAttackCount is 0 — turns to it and fires its gun while it is within the roster's fireRadius.
-// Its death removes it from the roster; the dead body (with its death effect) stays 2 s.
+// Its death removes it from the roster; the dead body (with its death effect) stays 2 s. A member that
+// leaves, by death or any other removal, first gives back its target's isUnderAttackCount.
 class PlayerController : public BaseCharacter {
 public:
     // Seconds a dead member's object (hidden model, playing death effect) stays before removal.

@@ -17,8 +17,12 @@ namespace rs {
 
 void RegisterTuningTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<TunningManager>("TunningManager");
-    registry.Register<PlayerControllerOld>("PlayerControllerOld");
+    registry.Register<TunningManager>(
+        "TunningManager",
+        "The developer tuning panel: sliders for the earlier fighter's values and its readings.");
+    registry.Register<PlayerControllerOld>(
+        "PlayerControllerOld",
+        "The earlier single-fighter controller, kept for the sandbox and the tuning panel.");
 }
 
 } // namespace rs

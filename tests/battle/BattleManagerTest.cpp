@@ -146,5 +146,45 @@ TEST_F(BattleManagerTest, WavesTwoZeroThreeWithBotsThatDieAtOnce) {
     EXPECT_TRUE(Active("Win")); // the wave-2 deaths happen in death-match mode
 }
 
+// Bots die as soon as they come out. Neither the finish nor the death-match win screen may open while
+// a wave is still to be released, and both open once the last bot of the last wave is down, also
+// when it died before the tick that switches death-match on.
+TEST(BattleManagerWaves, VictoryByTheLastBotWaitsForTheLastWave) {
+    for (const char* waves : {"[1, 2]", "[3]", "[2, 0, 3]"}) {
+        SCOPED_TRACE(waves);
+        BattleWorld world;
+        ASSERT_TRUE(world.Load("", std::string(R"({"name": "Spawner", "position": [0, 0, 0],
+            "components": [{"type": "SpawnManager", "botPrefab": {"template": "templates/bots/GunBot.json"},
+                            "waves": )") +
+                                       waves + R"(, "spawnInterval": 0.05}]})"));
+        auto* spawner = world.t.Get<SpawnManager>("Spawner");
+        auto* bm = world.t.Get<BattleManager>("BattleManager");
+        auto active = [&](const char* path) {
+            GameObject* o = test::FindAnywhere(world.t.world(), path);
+            return o && o->activeInHierarchy();
+        };
+        bool heldBetweenWaves = false; // every bot dead, death-match on, bots still to come
+        for (int frame = 0; frame < 200 && !active("Win"); ++frame) {
+            world.t.Frame();
+            for (const auto& c :
+                 std::vector<Ref<EnemyController>>(bm->PlayerBots().begin(), bm->PlayerBots().end())) {
+                if (c) {
+                    c->Damage(100000);
+                }
+            }
+            const int toCome = spawner->BotsToRelease();
+            heldBetweenWaves = heldBetweenWaves || (bm->deathMatch && toCome > 0);
+            if (toCome > 0) {
+                ASSERT_FALSE(active("Finish")) << "frame " << frame << ": open with " << toCome << " to come";
+                ASSERT_FALSE(active("Win")) << "frame " << frame << ": won with " << toCome << " to come";
+            }
+        }
+        EXPECT_EQ(spawner->BotsToRelease(), 0);
+        EXPECT_TRUE(active("Finish"));
+        EXPECT_TRUE(active("Win"));
+        EXPECT_TRUE(heldBetweenWaves || std::string(waves) == "[3]");
+    }
+}
+
 } // namespace
 } // namespace rs

@@ -181,5 +181,35 @@ TEST_F(BotTest, TemplateWithoutAgentIsLoggedAndDoesNotCrash) {
     SUCCEED();
 }
 
+// Shots that hit a bot low on the body push it back over the ground, not up into the air (the bots
+// fly without gravity), and the navigation warning about a pushed bot comes once per push at most.
+TEST_F(BotTest, KnockBackStaysOnTheGroundPlane) {
+    std::string shots;
+    for (int shot = 0; shot < 3; ++shot) {
+        shots += R"(, {"template": "templates/weapons/Bullet.json", "name": "Shot)" + std::to_string(shot) +
+                 R"(", "active": false, "position": [0, 0.2, -3]})";
+    }
+    ASSERT_TRUE(w.Load("", Bot("GunBot", "B", "[0, 0, 0]", R"("activationRadius": 0)") + shots));
+    w.t.Frame(3); // the agent has put the bot onto the mesh
+    GameObject* bot = w.t.Find("B");
+    const float ground = bot->transform().position().y;
+    const int full = bot->GetComponent<EnemyController>()->Health();
+    float highest = ground;
+    for (int shot = 0; shot < 3; ++shot) {
+        w.t.Find("Shot" + std::to_string(shot))->SetActive(true);
+        for (int frame = 0; frame < 60; ++frame) {
+            w.t.Frame();
+            highest = std::max(highest, bot->transform().position().y);
+        }
+    }
+    EXPECT_LT(highest - ground, 0.05f);
+    EXPECT_EQ(bot->GetComponent<EnemyController>()->Health(), full - 30) << "all three shots hit";
+    int warnings = 0;
+    for (const auto& [level, line] : w.t.LogLines()) {
+        warnings += line.find("off the navigation mesh") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_LE(warnings, 3);
+}
+
 } // namespace
 } // namespace rs

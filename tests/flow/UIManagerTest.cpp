@@ -227,5 +227,32 @@ TEST_F(UIManagerTest, TheBattleCanvasTemplateWiresItsScreensAndControls) {
     EXPECT_EQ(Save().lastLevelIndex, 1); // the last scene of three cycles back to 1
 }
 
+// The battle canvas's Continue press restarts the revive countdown, so every defeat of a level offers
+// the full time to continue, not what the earlier ones left of it.
+TEST_F(UIManagerTest, EachDefeatOffersTheFullReviveCountdown) {
+    Start(2, {{1, R"({"name": "BattleManager", "components": [{"type": "BattleManager"}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Load(1);
+    t().Frame();
+    GameObject& revive = Screen("LooseScreen/Continue");
+    const float full = revive.GetComponent<ReviveButton>()->ReviveDisplayTime;
+    ASSERT_GT(full, 1.0f);
+    const int almostAll = static_cast<int>((full - 0.5f) * 60.0f);
+    for (int defeat = 1; defeat <= 3; ++defeat) {
+        SCOPED_TRACE(defeat);
+        Ui().ShowLooseScreen();
+        ASSERT_TRUE(revive.activeInHierarchy());
+        t().Frame(almostAll);
+        EXPECT_TRUE(revive.activeInHierarchy()) << "half a second before the end of the countdown";
+        revive.GetComponent<Button>()->onClick.Invoke();
+        EXPECT_FALSE(Screen("LooseScreen").activeSelf());
+    }
+    Ui().ShowLooseScreen();
+    t().Frame(static_cast<int>((full + 0.5f) * 60.0f));
+    EXPECT_FALSE(revive.activeSelf()) << "a countdown left to run out still hides the button";
+}
+
 } // namespace
 } // namespace rs::test

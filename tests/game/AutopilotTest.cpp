@@ -3,10 +3,12 @@
 #include "game/Autopilot.h"
 
 #include "TestEngine.h"
+#include "battle/EnemyController.h"
 #include "game/GameModules.h"
 #include "platform/Files.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/ui/Slider.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 
@@ -30,40 +32,50 @@ int64_t Number(const std::string& label) {
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
-TEST(AutopilotEndToEnd, WinsTwoLevelsFromANewSaveAndTheSaveFollows) {
+// The five battle levels in one run, as a new player would play them: each is won (after at most
+// the revives the defeat screen offers), the wallet and the grid follow, and so does the save.
+TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     test::TestEngine t;
     RegisterAllTypes();
     InstallSystems(t.engine());
-    const int level1 = t.engine().SceneIndex("Level_01");
-    const int level2 = t.engine().SceneIndex("Level_02");
-    ASSERT_EQ(level1, 1) << "the build list must start the battles with Level_01";
-    ASSERT_EQ(level2, 2) << "Level_02 is not the second battle of the build list";
+    const std::vector<std::string> levels = {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        ASSERT_EQ(t.engine().SceneIndex(levels[i]), static_cast<int>(i) + 1)
+            << levels[i] << " is not battle " << i + 1 << " of the build list";
+    }
 
     CommandLine options;
     options.headless = true;
-    options.frames = 9000; // 150 s of game time; the run takes about 80
+    options.frames = 60 * 600; // 600 s of game time, far more than the run needs
     Autopilot::Options autopilotOptions;
-    autopilotOptions.stopAfterWins = 2;
+    autopilotOptions.stopAfterWins = static_cast<int>(levels.size());
     Autopilot autopilot(autopilotOptions);
     ASSERT_EQ(HeadlessRunner::Run(t.engine(), options, autopilot.Hook()), 0);
     EXPECT_TRUE(t.Errors().empty()) << t.Errors().front();
     ASSERT_TRUE(autopilot.Done()) << autopilot.Summary();
 
-    // The screens passed, in order.
-    const auto& visits = autopilot.Visits();
-    const std::vector<std::pair<View, std::string>> expected = {
-        {View::MergeGrid, "MergeGrid"}, {View::Battle, "Level_01"}, {View::Win, "Level_01"},
-        {View::MergeGrid, "MergeGrid"}, {View::Battle, "Level_02"}, {View::Win, "Level_02"},
-        {View::MergeGrid, "MergeGrid"}};
-    ASSERT_EQ(visits.size(), expected.size()) << autopilot.Summary();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(visits[i].view, expected[i].first) << "screen " << i;
-        EXPECT_EQ(visits[i].level, expected[i].second) << "screen " << i;
+    // The screens passed, in order: each level from the merge grid to its win screen (a defeat on the
+    // way is continued), and the merge grid at the end.
+    std::vector<std::pair<View, std::string>> passed;
+    for (const Autopilot::Visit& visit : autopilot.Visits()) {
+        if (visit.view != View::Defeat) {
+            passed.emplace_back(visit.view, visit.level);
+        }
     }
-    ASSERT_EQ(autopilot.LevelsWon(), 2);
-    EXPECT_EQ(autopilot.LevelsLost(), 0);
+    std::vector<std::pair<View, std::string>> expected;
+    for (const std::string& level : levels) {
+        expected.insert(expected.end(),
+                        {{View::MergeGrid, "MergeGrid"}, {View::Battle, level}, {View::Win, level}});
+    }
+    expected.emplace_back(View::MergeGrid, "MergeGrid");
+    EXPECT_EQ(passed, expected) << autopilot.Summary();
+    ASSERT_EQ(autopilot.LevelsWon(), static_cast<int>(levels.size())) << autopilot.Summary();
+    EXPECT_EQ(autopilot.LevelsLost(), 0) << autopilot.Summary();
 
-    // Back on the merge grid the wallet holds the level's earnings and the squad bonus.
+    // Back on the merge grid the wallet holds the first level's earnings and the squad bonus.
+    const auto& visits = autopilot.Visits();
+    ASSERT_GE(visits.size(), 4u);
+    ASSERT_EQ(visits[2].view, View::Win) << autopilot.Summary();
     const int64_t startCash = Number(visits[0].cash);
     const int64_t earned = Number(visits[2].levelCash);
     const int64_t bonus = Number(visits[2].bonus);
@@ -71,24 +83,30 @@ TEST(AutopilotEndToEnd, WinsTwoLevelsFromANewSaveAndTheSaveFollows) {
     EXPECT_GT(earned, 0);
     EXPECT_GT(bonus, 0);
     EXPECT_EQ(Number(visits[3].cash), startCash + earned + bonus);
-    // The wallet then paid for a unit, which merged with the first one.
+    // The wallet then paid for units, which merged.
     EXPECT_GE(autopilot.Purchases(), 1);
     EXPECT_GE(autopilot.Merges(), 1);
     EXPECT_TRUE(t.Logged("autopilot: buying a unit for 500"));
     EXPECT_TRUE(t.Logged("autopilot: merging two Unit_1"));
 
-    // The level events, with the level's scene index and the state word.
-    const auto events = Autopilot::ReadSentEvents();
-    const std::vector<std::tuple<std::string, int64_t, std::string>> sent = {{"Level_Start", level1, "Start"},
-                                                                             {"Level_End", level1, "Win"},
-                                                                             {"Level_Start", level2, "Start"},
-                                                                             {"Level_End", level2, "Win"}};
-    ASSERT_EQ(events.size(), sent.size()) << autopilot.Summary();
-    for (size_t i = 0; i < sent.size(); ++i) {
-        EXPECT_EQ(events[i].name, std::get<0>(sent[i])) << "event " << i;
-        EXPECT_EQ(events[i].number, std::get<1>(sent[i])) << "event " << i;
-        EXPECT_EQ(events[i].state, std::get<2>(sent[i])) << "event " << i;
+    // The level events, with the level's scene index and the state word: a start and a win per level
+    // (a defeat on the way adds its "Lose"). Level_05 is a death match: the battle manager shows its
+    // win screen itself, which sends no level end.
+    std::vector<std::tuple<std::string, int64_t, std::string>> sent;
+    for (const auto& e : Autopilot::ReadSentEvents()) {
+        if (e.state != "Lose") {
+            sent.emplace_back(e.name, e.number.value_or(-1), e.state);
+        }
     }
+    std::vector<std::tuple<std::string, int64_t, std::string>> wanted;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int64_t index = static_cast<int64_t>(i) + 1;
+        wanted.emplace_back("Level_Start", index, "Start");
+        if (levels[i] != "Level_05") {
+            wanted.emplace_back("Level_End", index, "Win");
+        }
+    }
+    EXPECT_EQ(sent, wanted) << autopilot.Summary();
 
     // Losing the focus writes the advanced record.
     t.engine().SetFocus(false);
@@ -98,15 +116,57 @@ TEST(AutopilotEndToEnd, WinsTwoLevelsFromANewSaveAndTheSaveFollows) {
     ASSERT_TRUE(bytes) << error;
     const auto saved = SaveCodec::Decode(*bytes);
     ASSERT_TRUE(saved.ok()) << saved.error;
-    const int next = level2 + 1 < t.engine().SceneCount() ? level2 + 1 : 1;
+    const int last = static_cast<int>(levels.size());
+    const int next = last + 1 < t.engine().SceneCount() ? last + 1 : 1;
     EXPECT_EQ(saved.data.lastLevelIndex, next);
-    EXPECT_EQ(saved.data.actualLevelNumber, 3);
+    EXPECT_EQ(saved.data.actualLevelNumber, last + 1);
     EXPECT_EQ(saved.data.membersBought, autopilot.Purchases());
     EXPECT_EQ(saved.data.cash, Number(autopilot.CashShown()));
-    // One bought unit merged with the starting one: a single level-2 unit on the grid.
-    const auto& grid = saved.data.gridObjs;
-    EXPECT_EQ(std::count(grid.begin(), grid.end(), 2), 1);
-    EXPECT_EQ(std::count_if(grid.begin(), grid.end(), [](int32_t v) { return v > 0; }), 1);
+    // Merging keeps the worth of the grid: the starting unit and every bought one, counted in level-1
+    // units (a level-L unit is worth 2^(L-1)).
+    int64_t worth = 0;
+    for (int32_t level : saved.data.gridObjs) {
+        worth += level > 0 ? int64_t{1} << (level - 1) : 0;
+    }
+    EXPECT_EQ(worth, 1 + autopilot.Purchases());
+}
+
+// Once the finish is open the autopilot runs into it, as a player would, past a static bot that it
+// could shoot at for ever (here one that no damage brings down: Level_04's sentry made immortal).
+TEST(AutopilotBattle, RunsIntoTheOpenFinishPastAStaticBot) {
+    test::TestEngine t;
+    RegisterAllTypes();
+    InstallSystems(t.engine());
+    ASSERT_TRUE(t.engine().LoadSceneNow(0));
+    t.Frame();
+    ASSERT_TRUE(t.engine().LoadSceneNow(t.engine().SceneIndex("Level_04")));
+    t.Frame(5);
+    int statics = 0;
+    for (GameObject* bot : t.world().FindGameObjectsWithTag("Bot")) {
+        auto* controller = bot->GetComponent<EnemyController>();
+        if (controller == nullptr || !bot->activeInHierarchy()) {
+            continue;
+        }
+        if (controller->isStatic) {
+            ++statics;
+            Slider* bar =
+                test::FindAnywhere(t.world(), bot->Path() + "/Healthbar/Slider")->GetComponent<Slider>();
+            bar->SetMaxValue(1e9f);
+            bar->SetValue(1e9f);
+        } else {
+            controller->Damage(100000);
+        }
+    }
+    ASSERT_GE(statics, 1);
+    t.Frame();
+    ASSERT_NE(t.Find("Finish"), nullptr);
+    ASSERT_TRUE(t.Find("Finish")->activeInHierarchy()) << "no mobile bot left";
+    Autopilot autopilot;
+    for (int frame = 0; frame < 60 * 60 && autopilot.CurrentView() != View::Win; ++frame) {
+        autopilot.OnFrame(t.engine(), frame);
+        t.Frame();
+    }
+    EXPECT_EQ(autopilot.CurrentView(), View::Win) << autopilot.Summary();
 }
 
 // --- the end-of-level screens ------------------------------------------------------------------

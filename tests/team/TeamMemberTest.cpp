@@ -90,6 +90,52 @@ TEST_F(Member, LetsGoOfATargetOutOfRangeAndOfADeadOne) {
     EXPECT_TRUE(team->enemiesList.empty()) << "the roster drops the dead bot";
 }
 
+// A member that leaves the squad, however it goes, gives back its bot's attack count, so that the
+// others do not leave that bot alone as "taken".
+enum class Leave { Dies, IsRemoved, IsDestroyed };
+class LeavingMember : public Member, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(LeavingMember, GivesBackItsAttackCount) {
+    Load(Target("A", {0, 0, 20}), {0, 0, 0, 1, 1, 0, 0, 0, 0});
+    t.PhysicsSteps(1);
+    EnemyController* a = Bot("A");
+    ASSERT_EQ(a->isUnderAttackCount, 2) << "both members attack the only bot";
+    switch (GetParam()) {
+    case Leave::Dies:
+        member->Damage(100000);
+        break;
+    case Leave::IsRemoved:
+        team->RemoveMember(member->gameObject());
+        break;
+    case Leave::IsDestroyed:
+        member->gameObject().world().Destroy(&member->gameObject());
+        break;
+    }
+    t.Frame();
+    EXPECT_EQ(a->isUnderAttackCount, 1);
+    t.PhysicsSteps(3);
+    EXPECT_EQ(a->isUnderAttackCount, 1) << "the member left keeps its own count";
+}
+
+std::string LeaveName(const ::testing::TestParamInfo<Leave>& way) {
+    return way.param == Leave::Dies ? "Dies" : way.param == Leave::IsRemoved ? "IsRemoved" : "IsDestroyed";
+}
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingMember,
+                         ::testing::Values(Leave::Dies, Leave::IsRemoved, Leave::IsDestroyed), LeaveName);
+
+// A recruit waiting in the line of fire: its pick-up trigger lets the shots through to the bot.
+TEST_F(Member, ShotsPassThroughAWaitingRecruitsPickUpTrigger) {
+    Load(R"({"template": "templates/team/Member_1.json", "name": "Recruit", "position": [0, 0, 6]},)" +
+         Target("A", {0, 1, 14}));
+    GameObject* recruit = test::FindAnywhere(t.world(), "Recruit");
+    ASSERT_FALSE(team->HasMember(*recruit));
+    EnemyController* a = Bot("A");
+    const int full = a->Health();
+    t.Frame(120);
+    EXPECT_FALSE(team->HasMember(*recruit)) << "still waiting, still in the way";
+    EXPECT_LT(a->Health(), full);
+}
+
 TEST_F(Member, FacesItsPointWhenFarAndTheSquadHeadingWhenNear) {
     Load("");
     member->followSpeed = 0.0f;

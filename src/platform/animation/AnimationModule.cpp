@@ -11,8 +11,10 @@
 namespace rs {
 
 void RegisterAnimationTypes() {
-    TypeRegistry::Instance().Register<Animator>("Animator");
-    TypeRegistry::Instance().Register<Animation>("Animation");
+    TypeRegistry::Instance().Register<Animator>(
+        "Animator", "Plays a model's animation controller: states, transitions and parameters.");
+    TypeRegistry::Instance().Register<Animation>("Animation",
+                                                 "Plays one animation clip on its object's children.");
 }
 
 void InstallAnimation(Engine& engine) {

@@ -16,6 +16,8 @@ template <typename T> bool ToNumber(const std::string& text, T& out) {
 std::string CommandLine::Usage() {
     return R"(usage: ringsquad [options]            play (a window; --headless for none)
        ringsquad check                  load every scene and template, report every data error
+       ringsquad doc [FILE]             write the reference of every component type (Markdown)
+       ringsquad schema [FILE]          write the JSON Schema of scene and template files
        ringsquad save show [--data-dir DIR]   print the save record as JSON
        ringsquad save reset [--yes] [--data-dir DIR]   put the default save record in place
 
@@ -33,6 +35,8 @@ options:
                         positions are pixels from the lower-left corner
   --autoplay            the autopilot plays through touch input, as a person would; without
                         --frames it stops once it has won two levels and is back on the grid
+  --watch               reload the running scene when a scene, template, material or model file
+                        changes (a battle restarts; a file with errors keeps the old scene)
   --seed S              seed of the game's random numbers (default 1)
   --data-dir DIR        folder for the save file, settings and analytics (default: SDL's
                         preferences folder, ~/.local/share/Ringsquad/ringsquad)
@@ -64,6 +68,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.headless = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--watch") {
+            cl.watch = true;
         } else if (a == "--yes" || a == "-y") {
             cl.yes = true;
         } else if (a == "--frames") {
@@ -137,7 +143,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
         } else if (cl.command.empty()) {
-            if (a != "check" && a != "save") {
+            if (a != "check" && a != "save" && a != "doc" && a != "schema") {
                 error = "unknown command " + a + " (see --help)";
                 return std::nullopt;
             }
@@ -152,6 +158,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (cl.command == "check" && !cl.args.empty()) {
         error = "check takes no arguments";
+        return std::nullopt;
+    }
+    if ((cl.command == "doc" || cl.command == "schema") && cl.args.size() > 1) {
+        error = cl.command + " takes at most one argument: the file to write (default: standard output)";
         return std::nullopt;
     }
     return cl;

@@ -13,6 +13,7 @@ struct CommandLine {
     std::vector<std::string> args; // the command's own words ("show", "reset")
     bool headless = false;
     bool autoplay = false;
+    bool watch = false; // --watch: live reload of changed data files
     bool help = false;
     bool yes = false;
     std::optional<int64_t> frames;

@@ -12,9 +12,19 @@
 #include <imgui.h>
 #pragma GCC diagnostic pop
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/LoadContext.h"
+#include "platform/Log.h"
+#include "platform/app/LiveReload.h"
+#include "platform/app/SceneEditor.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 namespace rs {
 namespace {
@@ -24,9 +34,24 @@ std::map<std::string, std::string>& Reports() {
     return reports;
 }
 
+// Template files below the assets folder ("templates/bots/GunBot.json"), sorted.
+std::vector<std::string> TemplateFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    const std::filesystem::path root = Assets::Root();
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "templates", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".json") {
+            files.push_back(it->path().lexically_relative(root).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // One editor per field, chosen by the shape of its written value; edits go back through the
 // field's own reader, so they get the same checks as values from files.
-void EditField(Component& component, const FieldInfo& field) {
+bool EditField(Component& component, const FieldInfo& field) {
     nlohmann::json value = field.write(component);
     const std::string label = field.name + "##" + std::to_string(component.GetInstanceID());
     bool changed = false;
@@ -69,9 +94,12 @@ void EditField(Component& component, const FieldInfo& field) {
         ctx.world = &component.gameObject().world();
         field.read(component, value, ctx);
     }
+    return changed;
 }
 
 } // namespace
+
+DevOverlay::DevOverlay() = default;
 
 DevOverlay::~DevOverlay() {
     Stop();
@@ -133,12 +161,18 @@ void DevOverlay::DrawObject(GameObject& object) {
     bool active = object.activeSelf();
     if (ImGui::Checkbox(("active##" + label).c_str(), &active)) {
         object.SetActive(active);
+        if (editor_) {
+            editor_->MarkEdited(object, "active");
+        }
     }
     ImGui::SameLine();
     ImGui::TextDisabled("tag %s, layer %d", object.tag().c_str(), object.layer());
     Vec3 p = object.transform().localPosition();
     if (ImGui::DragFloat3(("position##" + label).c_str(), &p.x, 0.05f)) {
         object.transform().SetLocalPosition(p);
+        if (editor_) {
+            editor_->MarkEdited(object, "position");
+        }
     }
     for (const auto& component : object.components()) {
         const ComponentType* type = component->Type();
@@ -151,7 +185,9 @@ void DevOverlay::DrawObject(GameObject& object) {
             }
             if (type) {
                 for (const FieldInfo& field : type->fields) {
-                    EditField(*component, field);
+                    if (EditField(*component, field) && editor_) {
+                        editor_->MarkEdited(*component, field);
+                    }
                 }
             }
             ImGui::TreePop();
@@ -163,13 +199,111 @@ void DevOverlay::DrawObject(GameObject& object) {
     ImGui::TreePop();
 }
 
+void DevOverlay::DrawLiveReloadErrors(Engine& engine) {
+    const LiveReload* watch = engine.GetSystem<LiveReload>();
+    if (!watch || watch->Errors().empty()) {
+        return;
+    }
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + 8, viewport->Pos.y + viewport->Size.y - 8),
+                            ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSize(ImVec2(viewport->Size.x - 16, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGui::Begin("Live reload: the scene has errors (the old one keeps running)", nullptr,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_AlwaysAutoResize);
+    for (const std::string& e : watch->Errors()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+        ImGui::TextWrapped("%s", e.c_str());
+        ImGui::PopStyleColor();
+    }
+    ImGui::End();
+}
+
+void DevOverlay::DrawEditor(Engine& engine) {
+    if (!ImGui::CollapsingHeader("Scene file")) {
+        return;
+    }
+    const std::string file = engine.ActiveSceneFile();
+    ImGui::Text("%s, %zu unsaved edits", file.empty() ? "(no scene file)" : file.c_str(),
+                editor_->PendingEdits());
+    if (ImGui::Button("Save scene") && !file.empty()) {
+        std::string error;
+        std::vector<std::string> skipped;
+        if (editor_->Save(error, skipped)) {
+            status_ = "saved " + file;
+            for (const std::string& s : skipped) {
+                status_ += "\nnot saved: " + s;
+            }
+            Log::Info("overlay: " + status_);
+        } else {
+            status_ = "not saved: " + error;
+            Log::Error("overlay: " + status_);
+        }
+    }
+    if (templates_.empty()) {
+        templates_ = TemplateFiles();
+    }
+    if (ImGui::BeginCombo("template", chosenTemplate_.empty() ? "(choose)" : chosenTemplate_.c_str())) {
+        for (const std::string& t : templates_) {
+            if (ImGui::Selectable(t.c_str(), t == chosenTemplate_)) {
+                chosenTemplate_ = t;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::Checkbox("place at the next click", &placing_);
+    if (!status_.empty()) {
+        ImGui::TextWrapped("%s", status_.c_str());
+    }
+}
+
+void DevOverlay::PlaceAtPointer(Vec2 pointer) {
+    placing_ = false;
+    const Camera* camera = Camera::main();
+    if (!camera || chosenTemplate_.empty()) {
+        status_ = "choose a template (and have a main camera) to place an object";
+        return;
+    }
+    const Ray ray = camera->ScreenPointToRay(pointer);
+    RaycastHit hit;
+    Vec3 point{};
+    if (Physics::Raycast(ray, hit, 1000.0f, Physics::kDefaultRaycastLayers, false)) {
+        point = hit.point;
+    } else if (std::abs(ray.direction.y) > 1e-4f && -ray.origin.y / ray.direction.y > 0.0f) {
+        point = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y); // the ground plane y = 0
+    } else {
+        status_ = "nothing under the pointer to place the object on";
+        return;
+    }
+    std::string error;
+    if (GameObject* added = editor_->AddFromTemplate(chosenTemplate_, point, error)) {
+        status_ = "added " + added->name + " (save the scene to keep it)";
+    } else {
+        status_ = error;
+    }
+}
+
 void DevOverlay::Draw(Engine& engine) {
-    if (!started_ || !visible_) {
+    if (!started_) {
+        return;
+    }
+    if (!editor_) {
+        editor_ = std::make_unique<SceneEditor>(engine);
+    }
+    const bool errors = engine.GetSystem<LiveReload>() && !engine.GetSystem<LiveReload>()->Errors().empty();
+    if (!visible_ && !errors) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    DrawLiveReloadErrors(engine);
+    if (!visible_) {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
     ImGui::Begin("Ringsquad (F1)");
@@ -195,6 +329,7 @@ void DevOverlay::Draw(Engine& engine) {
             ImGui::TextWrapped("%s\n%s", title.c_str(), text.c_str());
         }
     }
+    DrawEditor(engine);
     if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) {
         for (GameObject* root : engine.world().Roots()) {
             if (root) {

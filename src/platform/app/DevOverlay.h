@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Math.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -9,13 +13,14 @@ namespace rs {
 
 class Engine;
 class GameObject;
+class SceneEditor;
 
 // The developer overlay (F1), on Dear ImGui: frames per second, frame, physics, update and render
 // times, draw calls, object counts, and the scene tree with every component's registered fields,
 // editable while the game runs. Extra text (the level reports) can be added by the game.
 class DevOverlay {
 public:
-    DevOverlay() = default;
+    DevOverlay();
     ~DevOverlay();
     DevOverlay(const DevOverlay&) = delete;
     DevOverlay& operator=(const DevOverlay&) = delete;
@@ -27,16 +32,34 @@ public:
     bool HandleEvent(const SDL_Event& event);
     void Toggle() { visible_ = !visible_; }
     bool Visible() const { return visible_; }
-    // Draws on top of the frame that was just rendered.
+    // Draws on top of the frame that was just rendered. The errors of a refused live reload are shown
+    // even while the overlay is hidden.
     void Draw(Engine& engine);
+    // While "place at the next click" is on, the next press in the game's area (pixels from the
+    // lower-left corner) adds the chosen template there; true when it was taken.
+    bool TakePlacementPress(Vec2 pointer) {
+        if (!visible_ || !placing_ || !editor_) {
+            return false;
+        }
+        PlaceAtPointer(pointer);
+        return true;
+    }
 
     // Text shown in the overlay's "Reports" section (replaces the previous text of that title).
     static void SetReport(const std::string& title, const std::string& text);
 
 private:
     void DrawObject(GameObject& object);
+    void DrawEditor(Engine& engine);
+    void DrawLiveReloadErrors(Engine& engine);
+    void PlaceAtPointer(Vec2 pointer);
     bool started_ = false;
     bool visible_ = false;
+    std::unique_ptr<SceneEditor> editor_;
+    std::vector<std::string> templates_;
+    std::string chosenTemplate_;
+    std::string status_;
+    bool placing_ = false;
 };
 
 } // namespace rs

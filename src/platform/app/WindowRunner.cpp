@@ -125,7 +125,9 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                    !overlay.TakePlacementPress(ToScreen(window, static_cast<float>(event.button.x),
+                                                         static_cast<float>(event.button.y)))) {
                     Input::PointerDown(ToScreen(window, static_cast<float>(event.button.x),
                                                 static_cast<float>(event.button.y)));
                 }

@@ -33,6 +33,10 @@ private:
 
 template <> struct FieldCodec<AudioClipRef> : PlainCopy<AudioClipRef> {
     static const char* TypeName() { return "sound clip"; }
+    static nlohmann::json Schema() {
+        return {{"type", {"string", "null"}},
+                {"description", "a sound file under assets/, e.g. \"sounds/shot.wav\""}};
+    }
     static bool Read(const nlohmann::json& j, AudioClipRef& out, LoadContext& ctx);
     static nlohmann::json Write(const AudioClipRef& v);
 };

@@ -12,7 +12,8 @@
 namespace rs {
 
 void RegisterAudioTypes() {
-    TypeRegistry::Instance().Register<AudioSource>("AudioSource");
+    TypeRegistry::Instance().Register<AudioSource>("AudioSource",
+                                                   "Plays a sound clip, once or looping, at its own volume.");
 }
 
 void InstallAudio(Engine& engine, AudioDeviceOptions options) {

@@ -11,9 +11,13 @@ namespace rs {
 
 void RegisterNavigationTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<NavMeshSurface>("NavMeshSurface");
-    registry.Register<NavMeshObstacle>("NavMeshObstacle");
-    registry.Register<NavMeshAgent>("NavMeshAgent");
+    registry.Register<NavMeshSurface>("NavMeshSurface",
+                                      "Marks a box of its object as walkable floor for the navigation mesh.");
+    registry.Register<NavMeshObstacle>(
+        "NavMeshObstacle", "Marks a box of its object as solid: the navigation mesh is carved around it.");
+    registry.Register<NavMeshAgent>(
+        "NavMeshAgent",
+        "Moves its object along the navigation mesh to a destination, avoiding other agents.");
 }
 
 void InstallNavigation(Engine& engine) {

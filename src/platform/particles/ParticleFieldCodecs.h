@@ -13,6 +13,16 @@
 
 namespace rs {
 
+namespace detail {
+// {"time": number, `key`: value}
+inline nlohmann::json KeySchema(const char* key, const nlohmann::json& value) {
+    return {{"type", "object"},
+            {"properties", {{"time", {{"type", "number"}}}, {key, value}}},
+            {"required", {"time", key}},
+            {"additionalProperties", false}};
+}
+} // namespace detail
+
 template <> struct EnumNames<ParticleShape> {
     static constexpr std::pair<ParticleShape, const char*> values[] = {{ParticleShape::Cone, "Cone"},
                                                                        {ParticleShape::Sphere, "Sphere"}};
@@ -20,30 +30,41 @@ template <> struct EnumNames<ParticleShape> {
 
 template <> struct FieldCodec<ParticleRange> : PlainCopy<ParticleRange> {
     static const char* TypeName() { return "number or [min, max]"; }
+    static nlohmann::json Schema() {
+        return {{"anyOf", {{{"type", "number"}}, detail::NumberListSchema(2, 2)}}};
+    }
     static bool Read(const nlohmann::json& j, ParticleRange& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleRange& v);
 };
 
 template <> struct FieldCodec<ParticleColorRange> : PlainCopy<ParticleColorRange> {
     static const char* TypeName() { return "colour or [colour, colour]"; }
+    static nlohmann::json Schema() {
+        const nlohmann::json colour = FieldSchema<Vec4>();
+        return {
+            {"anyOf", {colour, {{"type", "array"}, {"items", colour}, {"minItems", 2}, {"maxItems", 2}}}}};
+    }
     static bool Read(const nlohmann::json& j, ParticleColorRange& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleColorRange& v);
 };
 
 template <> struct FieldCodec<ParticleBurst> : PlainCopy<ParticleBurst> {
     static const char* TypeName() { return "burst {time, count}"; }
+    static nlohmann::json Schema() { return detail::KeySchema("count", FieldSchema<int>()); }
     static bool Read(const nlohmann::json& j, ParticleBurst& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleBurst& v);
 };
 
 template <> struct FieldCodec<ParticleColorKey> : PlainCopy<ParticleColorKey> {
     static const char* TypeName() { return "colour key {time, color}"; }
+    static nlohmann::json Schema() { return detail::KeySchema("color", FieldSchema<Vec4>()); }
     static bool Read(const nlohmann::json& j, ParticleColorKey& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleColorKey& v);
 };
 
 template <> struct FieldCodec<ParticleSizeKey> : PlainCopy<ParticleSizeKey> {
     static const char* TypeName() { return "size key {time, size}"; }
+    static nlohmann::json Schema() { return detail::KeySchema("size", FieldSchema<float>()); }
     static bool Read(const nlohmann::json& j, ParticleSizeKey& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleSizeKey& v);
 };

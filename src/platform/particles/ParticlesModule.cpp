@@ -10,7 +10,9 @@
 namespace rs {
 
 void RegisterParticleTypes() {
-    TypeRegistry::Instance().Register<ParticleSystem>("ParticleSystem");
+    TypeRegistry::Instance().Register<ParticleSystem>(
+        "ParticleSystem",
+        "A particle effect: bursts or a steady rate of soft dots with lifetime, speed, size and colour.");
 }
 
 void InstallParticles(Engine& engine) {

@@ -11,6 +11,13 @@ namespace rs {
 
 template <> struct FieldCodec<PhysicsMaterial> : PlainCopy<PhysicsMaterial> {
     static const char* TypeName() { return "physicsMaterial"; }
+    static nlohmann::json Schema() {
+        const nlohmann::json number = {{"type", "number"}};
+        return {
+            {"type", "object"},
+            {"properties", {{"dynamicFriction", number}, {"staticFriction", number}, {"bounciness", number}}},
+            {"additionalProperties", false}};
+    }
     static bool Read(const nlohmann::json& j, PhysicsMaterial& out, LoadContext& ctx);
     static nlohmann::json Write(const PhysicsMaterial& m);
 };

@@ -15,12 +15,19 @@ namespace rs {
 
 void RegisterPhysicsTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<Collider>("Collider");
-    registry.Register<BoxCollider>("BoxCollider");
-    registry.Register<SphereCollider>("SphereCollider");
-    registry.Register<CapsuleCollider>("CapsuleCollider");
-    registry.Register<MeshCollider>("MeshCollider");
-    registry.Register<Rigidbody>("Rigidbody");
+    registry.Register<Collider>("Collider",
+                                "The base of colliders: trigger flag, centre and physics material.");
+    registry.Register<BoxCollider>(
+        "BoxCollider", "A box collider of `size` centred on `center` in the object's local frame.");
+    registry.Register<SphereCollider>(
+        "SphereCollider",
+        "A sphere collider; under a non-uniform scale the radius follows the largest axis.");
+    registry.Register<CapsuleCollider>(
+        "CapsuleCollider", "A capsule collider along the local y axis; `height` includes the caps.");
+    registry.Register<MeshCollider>(
+        "MeshCollider", "Static triangles: a built-in mesh by name or the given vertices and triangles.");
+    registry.Register<Rigidbody>(
+        "Rigidbody", "A body simulated by the physics world: mass, gravity, kinematic moves, forces.");
 }
 
 void InstallPhysics(Engine& engine) {

@@ -29,6 +29,10 @@ struct MaterialRef {
 
 template <> struct FieldCodec<MaterialRef> : PlainCopy<MaterialRef> {
     static const char* TypeName() { return "material"; }
+    static nlohmann::json Schema() {
+        return {{"type", {"string", "null"}},
+                {"description", "a material file, e.g. \"materials/red.json\""}};
+    }
     static bool Read(const nlohmann::json& j, MaterialRef& out, LoadContext& ctx) {
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
             out = MaterialRef{};

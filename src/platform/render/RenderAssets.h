@@ -24,6 +24,12 @@ public:
 // Mesh fields: the forms MeshSource reads; a mesh file that cannot be loaded is an error of the field.
 template <> struct FieldCodec<MeshSource> : PlainCopy<MeshSource> {
     static const char* TypeName() { return "mesh"; }
+    static nlohmann::json Schema() {
+        return {{"type", {"string", "object", "null"}},
+                {"description",
+                 "a shape name (Box, Sphere, Capsule, Cylinder, Cone, Plane, Ring), a mesh file, "
+                 "or {\"shape\", \"size\", \"radius\", ...}"}};
+    }
     static bool Read(const nlohmann::json& j, MeshSource& out, LoadContext& ctx) {
         std::string error;
         if (!MeshSource::FromJson(j, out, error)) {

@@ -13,9 +13,12 @@ namespace rs {
 
 void RegisterRenderTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<Camera>("Camera");
-    registry.Register<Light>("Light");
-    registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<Camera>("Camera",
+                              "A perspective camera; the one tagged \"MainCamera\" draws the scene.");
+    registry.Register<Light>("Light",
+                             "The scene's sun: directional light along the object's +z, with soft shadows.");
+    registry.Register<MeshRenderer>(
+        "MeshRenderer", "Draws a built-in or loaded mesh with its materials (instanced with equal ones).");
 }
 
 void InstallRender(Engine& engine) {

@@ -20,16 +20,25 @@ namespace rs {
 
 void RegisterUiTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<RectTransform>("RectTransform");
-    registry.Register<Canvas>("Canvas");
-    registry.Register<CanvasScaler>("CanvasScaler");
-    registry.Register<CanvasGroup>("CanvasGroup");
-    registry.Register<UiImage>("Image");
-    registry.Register<UiText>("Text");
-    registry.Register<Selectable>("Selectable");
-    registry.Register<Button>("Button");
-    registry.Register<Slider>("Slider");
-    registry.Register<FaceCamera>("FaceCamera");
+    registry.Register<RectTransform>(
+        "RectTransform",
+        "A rectangle of the interface: anchors, pivot, position and size within its parent.");
+    registry.Register<Canvas>("Canvas",
+                              "The root of an interface tree, drawn on the screen or placed in the world.");
+    registry.Register<CanvasScaler>(
+        "CanvasScaler", "Scales a screen canvas with the screen size from a reference resolution.");
+    registry.Register<CanvasGroup>(
+        "CanvasGroup", "Fades and locks a whole interface subtree (alpha, interactable, blocks presses).");
+    registry.Register<UiImage>(
+        "Image", "A flat-coloured shape filling its rectangle, with horizontal or radial fill.");
+    registry.Register<UiText>("Text", "A text label in DejaVu Sans with optional rich-text markup.");
+    registry.Register<Selectable>("Selectable", "The base of interface controls that take presses.");
+    registry.Register<Button>(
+        "Button", "A control that runs onClick when a press that started on it is released over it.");
+    registry.Register<Slider>("Slider",
+                              "A value between a minimum and a maximum shown by a fill and set by dragging.");
+    registry.Register<FaceCamera>("FaceCamera",
+                                  "Keeps a world canvas (health bars, nicknames) turned flat to the screen.");
 }
 
 void InstallUi(Engine& engine) {

@@ -20,12 +20,18 @@ namespace rs {
 
 void RegisterLauncherTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
-    registry.Register<Bomb>("Bomb");
-    registry.Register<BombContainer>("BombContainer");
-    registry.Register<WeaponManager>("WeaponManager");
-    registry.Register<RocketAmmoPickup>("RocketAmmoPickup");
-    registry.Register<revardedRocket>("revardedRocket");
-    registry.Register<pluslauncher>("pluslauncher");
+    registry.Register<Bomb>("Bomb",
+                            "A bomb thrown by the launcher: flies, explodes, hurts and pushes what is near.");
+    registry.Register<BombContainer>("BombContainer",
+                                     "The bomb magazine: holds bombs and throws them in volleys.");
+    registry.Register<WeaponManager>(
+        "WeaponManager", "The earlier fighter's rocket launcher: rockets, target search and firing.");
+    registry.Register<RocketAmmoPickup>(
+        "RocketAmmoPickup", "A rocket pick-up: gives the fighter that touches it rockets for the launcher.");
+    registry.Register<revardedRocket>("revardedRocket",
+                                      "The rewarded-rocket button of the launcher's interface.");
+    registry.Register<pluslauncher>("pluslauncher",
+                                    "A marker on the launcher's interface; it has no behaviour.");
 }
 
 } // namespace rs
