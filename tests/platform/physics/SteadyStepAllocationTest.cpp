@@ -45,6 +45,11 @@ void* DetourAlloc(size_t size, dtAllocHint) {
 }
 } // namespace
 
+// The replacements below pair malloc with free; GCC cannot see that and warns at inlined deletes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     Count();
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
