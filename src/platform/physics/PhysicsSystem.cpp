@@ -233,8 +233,12 @@ void PhysicsSystem::OnComponentDestroyed(Component& component) {
         return;
     }
     if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
-        std::erase(bodies_, body);
-        for (auto& [id, c] : colliders_) {
+        if (std::erase(bodies_, body) == 0) {
+            return; // never enabled (a template's): no collider was bound to it
+        }
+        // A body's colliders sit on its object and below it: only that subtree is looked at (a walk
+        // over every collider made each removed shot cost as much as the whole battle).
+        for (Collider* c : body->gameObject().GetComponentsInChildren<Collider>(true)) {
             if (c->rigidbody_ == body) {
                 c->rigidbody_ = nullptr;
                 c->primary_ = false;
