@@ -8,7 +8,8 @@
 // battle stays the same size for every measured frame. Reports the mean and the 99th percentile of
 // the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
 //
-//   --benchmark_filter=... as usual; RS_THREADS=N caps the worker threads (default: 1).
+//   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
+//   measures N frames instead of 2,000.
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
@@ -289,12 +290,23 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["shots"] = shots / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }
-BENCHMARK(BM_WorstBattleFrame)->Arg(1)->Arg(2)->Arg(4)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+// RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
+void RegisterFrames() {
+    const char* frames = std::getenv("RS_FRAMES");
+    const long count = frames != nullptr ? std::atol(frames) : 2000;
+    benchmark::RegisterBenchmark("BM_WorstBattleFrame", BM_WorstBattleFrame)
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Iterations(count > 0 ? count : 2000)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 } // namespace
 } // namespace rs
 
 int main(int argc, char** argv) {
+    rs::RegisterFrames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
