@@ -32,7 +32,18 @@ void InstallSystems(rs::Engine& engine) {
 }
 
 int RunSaveCommand(const rs::CommandLine& options) {
+    const std::string folder = options.dataDir.empty() ? rs::Files::DefaultDataPath(false) : options.dataDir;
+    if (options.args.front() == "show") {
+        // Reading creates nothing, not even the data folder.
+        rs::Files::UseDataPathForReading(folder);
+        return rs::SaveCommand::Run(options.args, std::cout);
+    }
     if (options.args.front() == "reset") {
+        std::string error;
+        if (!rs::Files::SetDataPath(options.dataDir.empty() ? rs::Files::DefaultDataPath() : folder, error)) {
+            rs::Log::Error("save: " + error);
+            return 1;
+        }
         return rs::SaveCommand::Reset(options.yes, std::cout, std::cin);
     }
     return rs::SaveCommand::Run(options.args, std::cout);

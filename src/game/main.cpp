@@ -1,12 +1,15 @@
 // ringsquad: the game, its headless runs and its data tools.
 
 #include "game/GameModules.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/ComponentReference.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/LiveReload.h"
+#include "platform/app/QuitSignal.h"
 #include "platform/app/SceneChecker.h"
 #include "platform/app/SceneSchema.h"
 
@@ -62,6 +65,10 @@ int main(int argc, char** argv) {
     if (!options->logFile.empty() && !rs::Log::SetFile(options->logFile)) {
         return 2;
     }
+    if (options->command == "save") {
+        // Before the engine, which would create the data folder: showing the save creates nothing.
+        return rs::RunSaveCommand(*options);
+    }
     rs::RegisterAllTypes();
 
     rs::EngineOptions engineOptions;
@@ -90,9 +97,13 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    if (options->command == "save") {
-        return rs::RunSaveCommand(*options);
+    // One copy of the game per data folder: two would write over each other's saves.
+    rs::DataFolderLock lock;
+    if (!lock.Acquire(rs::Files::DataPath(), error)) {
+        rs::Log::Error(error);
+        return 1;
     }
+    rs::QuitSignal::Install();
     rs::InstallSystems(engine);
     if (options->watch) {
         engine.AddSystem(std::make_unique<rs::LiveReload>(engine));

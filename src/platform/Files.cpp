@@ -3,10 +3,15 @@
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rs {
@@ -36,9 +41,84 @@ bool WriteAllTo(int fd, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+constexpr const char* kTemporaryMark = ".tmp";
+
+// A name no other write uses: the process id tells writers of two processes apart, the counter two
+// writes of one process, and RemoveStaleTemporaries which leftovers belong to no running writer.
+std::string TemporaryPathFor(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + kTemporaryMark + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// Writes `bytes` to a new temporary file beside `path` and flushes it; "" with `error` on failure (then
+// nothing is left behind).
+std::string WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string temporary = TemporaryPathFor(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Errno("cannot create", temporary);
+        return "";
+    }
+    if (!WriteAllTo(fd, bytes) || ::fsync(fd) != 0) {
+        error = Errno("cannot write", temporary);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return "";
+    }
+    if (::close(fd) != 0) {
+        error = Errno("cannot write", temporary);
+        ::unlink(temporary.c_str());
+        return "";
+    }
+    return temporary;
+}
+
+// Moves `from` to `to` only when nothing is at `to`.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+#endif
+    // A file system without the flag: link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool ProcessIsRunning(long pid) {
+    if (pid <= 0 || pid != static_cast<long>(static_cast<pid_t>(pid))) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 } // namespace
 
-std::string Files::DefaultDataPath() {
+std::string Files::DefaultDataPath(bool create) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!create) {
+        // What SDL_GetPrefPath gives on Linux, without the folders it would create.
+        const char* xdg = SDL_getenv("XDG_DATA_HOME");
+        const char* home = SDL_getenv("HOME");
+        std::string base;
+        if (xdg && *xdg) {
+            base = xdg;
+        } else if (home && *home) {
+            base = Join(home, ".local/share");
+        }
+        if (!base.empty()) {
+            return Join(base, "Ringsquad/ringsquad");
+        }
+    }
+#else
+    (void)create;
+#endif
     char* pref = SDL_GetPrefPath("Ringsquad", "ringsquad");
     if (!pref) {
         return ".ringsquad-data";
@@ -74,6 +154,10 @@ bool Files::SetDataPath(const std::string& folder, std::string& error) {
     return true;
 }
 
+void Files::UseDataPathForReading(const std::string& folder) {
+    DataPathStorage() = folder;
+}
+
 std::string Files::Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) {
         return name;
@@ -86,10 +170,55 @@ bool Files::Exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+std::string Files::WhatIsInTheWay(const std::string& path) {
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) != 0) {
+        return errno == ENOENT
+                   ? ""
+                   : std::string("something that cannot be looked at (") + std::strerror(errno) + ")";
+    }
+    struct stat target = own;
+    std::string link;
+    if (S_ISLNK(own.st_mode)) {
+        std::error_code ec;
+        link = std::filesystem::read_symlink(path, ec).string();
+        if (::stat(path.c_str(), &target) != 0) {
+            return errno == ENOENT
+                       ? "a link to " + link + ", which does not exist"
+                       : "a link to " + link + " that cannot be followed (" + std::strerror(errno) + ")";
+        }
+    }
+    const std::string prefix = link.empty() ? "" : "a link to " + link + ", which is ";
+    if (S_ISREG(target.st_mode)) {
+        return "";
+    }
+    if (S_ISDIR(target.st_mode)) {
+        return prefix + "a folder";
+    }
+    if (S_ISFIFO(target.st_mode)) {
+        return prefix + "a named pipe";
+    }
+    if (S_ISSOCK(target.st_mode)) {
+        return prefix + "a socket";
+    }
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) {
+        return prefix + "a device";
+    }
+    return prefix + "not a file";
+}
+
 std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = Errno("cannot open", path);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const std::string inTheWay = WhatIsInTheWay(path);
+        error = "cannot read " + path + ": it is " + (inTheWay.empty() ? "not a file" : inTheWay);
+        ::close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
@@ -114,46 +243,76 @@ std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path, std:
 }
 
 bool Files::Create(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = Errno("cannot create", path);
+    if (const std::string inTheWay = WhatIsInTheWay(path); !inTheWay.empty()) {
+        error = "cannot create " + path + ": " + inTheWay + " is there";
         return false;
     }
-    const bool ok = WriteAllTo(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) {
-        error = Errno("cannot write", path);
+    const std::string temporary = WriteTemporary(path, bytes, error);
+    if (temporary.empty()) {
+        return false;
     }
-    ::close(fd);
-    return ok;
+    if (!RenameNoReplace(temporary, path)) {
+        error = Errno("cannot create", path);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
 }
 
 bool Files::ReplaceAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                               std::string& error) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = Errno("cannot create", temporary);
+    const std::string temporary = WriteTemporary(path, bytes, error);
+    if (temporary.empty()) {
         return false;
     }
-    if (!WriteAllTo(fd, bytes) || ::fsync(fd) != 0) {
-        error = Errno("cannot write", temporary);
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    ::close(fd);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         error = Errno("cannot replace", path);
         ::unlink(temporary.c_str());
         return false;
     }
+    SyncFolderOf(path);
+    return true;
+}
+
+void Files::SyncFolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path full(path);
+    const std::string folder = full.parent_path().empty() ? "." : full.parent_path().string();
+    const std::string stem = full.filename().string() + kTemporaryMark;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, stem.size(), stem) != 0) {
+            continue;
+        }
+        // "<name>.tmp" (one name shared by every writer, as older builds wrote) or "<name>.tmp-<pid>-<n>".
+        const std::string rest = name.substr(stem.size());
+        bool stale = rest.empty();
+        if (rest.size() > 1 && rest[0] == '-') {
+            char* end = nullptr;
+            const long pid = std::strtol(rest.c_str() + 1, &end, 10);
+            stale = end && *end == '-' && !ProcessIsRunning(pid);
+        }
+        std::error_code removeError;
+        if (stale && entry.is_regular_file(removeError) &&
+            std::filesystem::remove(entry.path(), removeError)) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        SyncFolderOf(path);
+    }
+    return removed;
 }
 
 bool Files::Delete(const std::string& path, std::string& error) {
@@ -207,15 +366,12 @@ std::string Files::MoveAside(const std::string& path, const std::string& suffix,
     for (int i = 1; Exists(target) || std::filesystem::exists(target); ++i) {
         target = path + suffix + "." + std::to_string(i);
     }
-    // link + unlink never replaces an existing file, unlike rename.
-    if (::link(path.c_str(), target.c_str()) != 0) {
-        if (::rename(path.c_str(), target.c_str()) != 0) {
-            error = Errno("cannot move aside", path);
-            return "";
-        }
-        return target;
+    // Never over a file that appeared meanwhile, unlike a plain rename.
+    if (!RenameNoReplace(path, target) && (errno == EEXIST || ::rename(path.c_str(), target.c_str()) != 0)) {
+        error = Errno("cannot move aside", path);
+        return "";
     }
-    ::unlink(path.c_str());
+    SyncFolderOf(path);
     return target;
 }
 

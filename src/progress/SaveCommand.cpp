@@ -1,10 +1,12 @@
 #include "progress/SaveCommand.h"
 
+#include "platform/DataFolderLock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 namespace rs {
@@ -20,9 +22,9 @@ std::string SaveCommand::ToJson(const SaveData& data) {
 }
 
 std::string SaveCommand::SavePath() {
-    const SaveSystem defaults;
-    return SaveSystem::SavePathFor(Files::DataPath(), defaults.fileName + defaults.fileExtension,
-                                   SaveSystem::PlatformIsAndroid());
+    return SaveSystem::SavePathFor(
+        Files::DataPath(), std::string(SaveSystem::kDefaultFileName) + SaveSystem::kDefaultFileExtension,
+        SaveSystem::PlatformIsAndroid());
 }
 
 int SaveCommand::Reset(bool yes, std::ostream& out, std::istream& in) {
@@ -36,6 +38,17 @@ int SaveCommand::Reset(bool yes, std::ostream& out, std::istream& in) {
         }
     }
     std::string error;
+    // Never while the game runs on the folder: its next save would undo the reset.
+    DataFolderLock lock;
+    if (!lock.Acquire(Files::DataPath(), error)) {
+        Log::Error("save: " + error);
+        return 1;
+    }
+    if (const std::string inTheWay = Files::WhatIsInTheWay(path); !inTheWay.empty()) {
+        Log::Error("save: " + path + " is " + inTheWay + "; nothing changed");
+        return 1;
+    }
+    Files::RemoveStaleTemporaries(path);
     if (Files::Exists(path)) {
         const std::string kept = Files::MoveAside(path, ".bak", error);
         if (kept.empty()) {
@@ -44,7 +57,7 @@ int SaveCommand::Reset(bool yes, std::ostream& out, std::istream& in) {
         }
         out << "The old save file is kept as " << kept << "\n";
     }
-    if (!Files::ReplaceAtomically(path, SaveCodec::Encode(SaveData{}), error)) {
+    if (!Files::Create(path, SaveCodec::Encode(SaveData{}), error)) {
         Log::Error("save: " + error);
         return 1;
     }
@@ -58,7 +71,18 @@ int SaveCommand::Run(const std::vector<std::string>& args, std::ostream& out) {
         return 1;
     }
     const std::string path = SavePath();
+    if (const std::string inTheWay = Files::WhatIsInTheWay(path); !inTheWay.empty()) {
+        Log::Error("save: " + path + " is " + inTheWay + ", not a save file");
+        return 1;
+    }
     std::string error;
+    if (!Files::Exists(path)) {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(Files::DataPath(), ec);
+        Log::Error("save: no save file at " + path +
+                   (folder ? "" : " (the data folder " + Files::DataPath() + " does not exist)"));
+        return 1;
+    }
     const auto bytes = Files::ReadAll(path, error);
     if (!bytes) {
         Log::Error("save: " + error);

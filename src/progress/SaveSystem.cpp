@@ -59,10 +59,15 @@ void SaveSystem::Awake() {
     instance_ = this;
     savePath = SavePathFor(Files::DataPath(), fileName + fileExtension, PlatformIsAndroid());
     data_ = SaveData{};
+    writePath_ = savePath;
+    // Without loading, the defaults are what the game starts from: nothing to write until they change.
+    written_ = data_;
+    submitted_ = data_;
     if (deleteSave && Files::Exists(savePath)) {
         std::string error;
         if (!Files::Delete(savePath, error))
             Log::Error("SaveSystem: " + error);
+        Files::SyncFolderOf(savePath);
     }
     if (loadSaveOnAwake)
         LoadGame();
@@ -81,69 +86,264 @@ void SaveSystem::Update() {
         SaveGame();
 }
 
+void SaveSystem::LateUpdate() {
+    if (duplicate_)
+        return;
+    Collect();
+    // After the frame's work: whatever changed the record in this frame is handed to the writer in it.
+    if (writePath_.empty() || (submitted_ && data_ == *submitted_) || (failed_ && data_ == *failed_))
+        return;
+    Write(false);
+}
+
+// Focus loss, pause and quit may be the last the game sees of this process: the record is on disk
+// before they return.
 void SaveSystem::OnApplicationFocus(bool hasFocus) {
-    if (!duplicate_ && !hasFocus)
-        SaveGame();
+    if (!duplicate_ && !hasFocus && !writePath_.empty())
+        Write(true);
+}
+
+void SaveSystem::OnApplicationPause(bool paused) {
+    if (!duplicate_ && paused && !writePath_.empty())
+        Write(true);
+}
+
+void SaveSystem::OnApplicationQuit() {
+    if (duplicate_)
+        return;
+    if (writePath_.empty()) {
+        SaveGame(); // says why nothing is saved
+        return;
+    }
+    Write(true);
+}
+
+std::vector<std::string> SaveSystem::BringIntoRange(SaveData& data, int sceneCount) {
+    std::vector<std::string> changes;
+    auto clamp = [&](std::int32_t& value, const char* name, std::int32_t low, std::int32_t high) {
+        if (value >= low && value <= high)
+            return;
+        const std::int32_t fixed = value < low ? low : high;
+        changes.push_back(std::string("the saved ") + name + " " + std::to_string(value) +
+                          " is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
+                          "); using " + std::to_string(fixed));
+        value = fixed;
+    };
+    clamp(data.cash, "cash", 0, kMaxCash);
+    clamp(data.actualLevelNumber, "actualLevelNumber", 1, kMaxLevelNumber);
+    const int lastLevel = sceneCount - 1;
+    if (lastLevel >= 1 && (data.lastLevelIndex < 1 || data.lastLevelIndex > lastLevel)) {
+        // Past the last level the level counter goes on where the cycle starts; below the first level
+        // there is nothing else to go on with either.
+        changes.push_back("the saved lastLevelIndex " + std::to_string(data.lastLevelIndex) +
+                          " is not a level of this build (1 to " + std::to_string(lastLevel) +
+                          "); playing level 1, where the level cycle starts");
+        data.lastLevelIndex = 1;
+    }
+    clamp(data.membersBought, "membersBought", 0, kMaxMembersBought);
+    for (std::size_t cell = 0; cell < data.gridObjs.size(); ++cell) {
+        std::int32_t& level = data.gridObjs[cell];
+        if (level >= -1 && level <= kMaxUnitLevel)
+            continue;
+        changes.push_back("the saved gridObjs[" + std::to_string(cell) + "] " + std::to_string(level) +
+                          " is out of range (-1 to " + std::to_string(kMaxUnitLevel) +
+                          "); the cell is empty");
+        level = 0;
+    }
+    return changes;
+}
+
+SaveSystem::Read SaveSystem::ReadRecord(const std::string& path, SaveData& record,
+                                        std::string& problem) const {
+    if (std::string inTheWay = Files::WhatIsInTheWay(path); !inTheWay.empty()) {
+        problem = std::move(inTheWay);
+        return Read::InTheWay;
+    }
+    if (!Files::Exists(path))
+        return Read::Missing;
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(path, sizeError);
+        !sizeError && size > SaveCodec::kMaxFileBytes) {
+        // Known in full without reading it: no record is that long.
+        problem = "it is " + std::to_string(size) + " bytes long, a save record at most " +
+                  std::to_string(SaveCodec::kMaxFileBytes);
+        return Read::Corrupt;
+    }
+    const auto bytes = Files::ReadAll(path, problem);
+    if (!bytes)
+        return Read::Unreadable;
+    const auto decoded = SaveCodec::Decode(*bytes);
+    if (!decoded.ok()) {
+        problem = "it is not a save record: " + decoded.error;
+        return Read::Corrupt;
+    }
+    record = decoded.data;
+    return Read::Loaded;
+}
+
+void SaveSystem::Adopt(const SaveData& record, const std::string& path) {
+    data_ = record;
+    for (const std::string& change : BringIntoRange(data_, SceneManager::sceneCountInBuildSettings()))
+        Log::Warning("SaveSystem: " + path + ": " + change);
+    // What the file holds; a record brought into range differs and is written at the first frame.
+    written_ = record;
+    submitted_ = record;
+}
+
+void SaveSystem::CreateNew(const std::string& path) {
+    data_ = SaveData{};
+    std::string error;
+    submitted_ = data_;
+    if (Files::Create(path, SaveCodec::Encode(data_), error)) {
+        written_ = data_;
+        return;
+    }
+    written_.reset();
+    Failed("cannot create the save file: " + error, data_);
 }
 
 void SaveSystem::LoadGame() {
-    if (!Files::Exists(savePath)) {
-        CreateDefaultFile();
+    WaitForSaves();
+    Files::RemoveStaleTemporaries(savePath);
+    writePath_ = savePath;
+    written_.reset();
+    submitted_.reset();
+    failed_.reset();
+    SaveData record;
+    std::string problem;
+    switch (ReadRecord(savePath, record, problem)) {
+    case Read::Loaded: {
+        // A link to the file: saves replace the file it points to, not the link.
+        std::error_code ec;
+        if (std::filesystem::is_symlink(savePath, ec))
+            writePath_ = std::filesystem::canonical(savePath, ec).string();
+        if (ec || writePath_.empty())
+            writePath_ = savePath;
+        Adopt(record, savePath);
         return;
     }
-    std::string problem;
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(savePath, sizeError);
-        !sizeError && size > SaveCodec::kMaxFileBytes) {
-        problem = "it is " + std::to_string(size) + " bytes long, a save record at most " +
-                  std::to_string(SaveCodec::kMaxFileBytes);
-    } else if (const auto bytes = Files::ReadAll(savePath, problem)) {
-        const auto decoded = SaveCodec::Decode(*bytes);
-        if (decoded.ok()) {
-            data_ = decoded.data;
-            return;
-        }
-        problem = "it is not a save record: " + decoded.error;
+    case Read::Missing:
+        CreateNew(savePath);
+        return;
+    case Read::InTheWay:
+        UseSessionFile("the save file " + savePath + " cannot be used: " + problem + " is in its place");
+        return;
+    case Read::Unreadable:
+        UseSessionFile("cannot read the save file (" + problem +
+                       "); it is left as it is and not written over");
+        return;
+    case Read::Corrupt:
+        break;
     }
     std::string error;
     const std::string aside = Files::MoveAside(savePath, kCorruptSuffix, error);
     if (aside.empty()) {
-        // Saving now would replace the only copy of what may still be the player's progress.
-        keepUnreadFile_ = true;
-        data_ = SaveData{};
-        Log::Error("SaveSystem: cannot load the save file " + savePath + " (" + problem +
-                   ") nor move it aside (" + error + "); playing on with a new record that is not saved");
+        UseSessionFile("cannot load the save file " + savePath + " (" + problem + ") nor move it aside (" +
+                       error + "); it is left as it is");
         return;
     }
-    keepUnreadFile_ = false;
     Log::Error("SaveSystem: cannot load the save file " + savePath + " (" + problem + "); moved it to " +
                aside + " and started a new one");
-    CreateDefaultFile();
+    CreateNew(savePath);
 }
 
-bool SaveSystem::CreateDefaultFile() {
-    data_ = SaveData{};
-    std::string error;
-    if (!Files::Create(savePath, SaveCodec::Encode(data_), error)) {
-        Log::Error("SaveSystem: cannot create the save file: " + error);
-        return false;
+void SaveSystem::UseSessionFile(const std::string& reason) {
+    const std::string session = savePath + kSessionSuffix;
+    Files::RemoveStaleTemporaries(session);
+    writePath_ = session;
+    SaveData record;
+    std::string problem;
+    switch (ReadRecord(session, record, problem)) {
+    case Read::Loaded:
+        Log::Error("SaveSystem: " + reason + "; this session's progress is saved in " + session +
+                   ", continuing from what an earlier session kept there");
+        Adopt(record, session);
+        return;
+    case Read::Missing:
+        Log::Error("SaveSystem: " + reason + "; this session's progress is saved in " + session + " instead");
+        CreateNew(session);
+        return;
+    case Read::Corrupt: {
+        std::string error;
+        const std::string aside = Files::MoveAside(session, kCorruptSuffix, error);
+        if (!aside.empty()) {
+            Log::Error("SaveSystem: " + reason + "; this session's progress is saved in " + session +
+                       " instead (the one there, " + problem + ", was moved to " + aside + ")");
+            CreateNew(session);
+            return;
+        }
+        problem += "; cannot move it aside: " + error;
+        break;
     }
-    return true;
+    case Read::InTheWay:
+        problem += " is in its place";
+        break;
+    case Read::Unreadable:
+        break;
+    }
+    writePath_.clear();
+    written_.reset();
+    submitted_.reset();
+    data_ = SaveData{};
+    Log::Error("SaveSystem: " + reason + "; nor can " + session + " keep this session's progress (" +
+               problem + "): nothing is saved until the next start");
+}
+
+void SaveSystem::Failed(const std::string& error, const SaveData& record) {
+    failed_ = record;
+    if (error != lastError_)
+        Log::Error("SaveSystem: " + error + " (the game goes on; the next save tries again)");
+    lastError_ = error;
+}
+
+void SaveSystem::Write(bool wait) {
+    if (!writer_)
+        writer_ = std::make_unique<SaveWriter>();
+    writer_->Submit({writePath_, savePath + kSessionSuffix, data_, written_.has_value()});
+    submitted_ = data_;
+    if (wait)
+        writer_->Flush();
+    Collect();
+}
+
+void SaveSystem::Collect() {
+    if (!writer_)
+        return;
+    for (SaveWriter::Outcome& outcome : writer_->TakeOutcomes()) {
+        for (const auto& [level, note] : outcome.notes) {
+            if (note == lastNote_)
+                continue;
+            lastNote_ = note;
+            Log::Write(level, note);
+        }
+        if (outcome.writtenTo.empty()) {
+            Failed(outcome.error, outcome.record);
+            continue;
+        }
+        writePath_ = outcome.writtenTo;
+        written_ = outcome.record;
+        failed_.reset();
+        if (!lastError_.empty())
+            Log::Info("SaveSystem: saved to " + writePath_ + " again");
+        lastError_.clear();
+    }
+}
+
+void SaveSystem::WaitForSaves() {
+    if (!writer_)
+        return;
+    writer_->Flush();
+    Collect();
 }
 
 void SaveSystem::SaveGame() {
-    if (!Files::Exists(savePath)) {
-        Log::Error("SaveSystem: cannot save, the save file " + savePath +
-                   " does not exist (it is created again at the next start that loads)");
+    if (duplicate_)
+        return;
+    if (writePath_.empty()) {
+        Failed("nothing can be saved this session (see the error at its start)", data_);
         return;
     }
-    if (keepUnreadFile_) {
-        Log::Error("SaveSystem: not saving over " + savePath + ", which could not be loaded");
-        return;
-    }
-    std::string error;
-    if (!Files::ReplaceAtomically(savePath, SaveCodec::Encode(data_), error))
-        Log::Error("SaveSystem: cannot save: " + error);
+    Write(false);
 }
 
 std::vector<std::string> SaveSystem::GetSaveNames() const {
@@ -159,11 +359,17 @@ void SaveSystem::DeleteSaveFile(const std::string& saveName) {
         return;
     }
     const std::string path = saveName.empty() ? savePath : Files::Join(Files::DataPath(), saveName);
+    WaitForSaves(); // a write still under way would bring the file back
     if (!Files::Exists(path))
         return;
     std::string error;
-    if (!Files::Delete(path, error))
+    if (!Files::Delete(path, error)) {
         Log::Error("SaveSystem: " + error);
+        return;
+    }
+    Files::SyncFolderOf(path);
+    if (path == writePath_)
+        written_.reset(); // removed on purpose: the next save writes it without a warning
 }
 
 void SaveSystem::Register(TypeBuilder<SaveSystem>& type) {

@@ -1,6 +1,7 @@
 #include "team/PickableMember.h"
 
 #include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
@@ -18,6 +19,7 @@ void PickableMember::OnTriggerEnter(Collider& other) {
         Log::Error(recruit.Path() + ": a recruit needs a PlayerController on its root object");
         return;
     }
+    AudioSystem::Get().PlayOnce(pickupSound.path());
     member->ChangeToTeamObj(&gameObject());
     if (TeamManager* roster = TeamManager::instance()) {
         roster->AddMember(recruit);
@@ -27,7 +29,8 @@ void PickableMember::OnTriggerEnter(Collider& other) {
 }
 
 void PickableMember::Register(TypeBuilder<PickableMember>& type) {
-    type.Field("teamMemberTag", &PickableMember::teamMemberTag);
+    type.Field("teamMemberTag", &PickableMember::teamMemberTag)
+        .Field("pickupSound", &PickableMember::pickupSound);
 }
 
 } // namespace rs

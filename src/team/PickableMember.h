@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 #include <string>
 
@@ -9,9 +10,12 @@ namespace rs {
 
 // On the pick-up trigger of a recruit (its direct child "PickableCol"). The first collider tagged
 // teamMemberTag that enters it turns the recruit (the topmost object above the trigger) into a squad
-// member and adds it to the roster; later contacts, even in the same physics step, are ignored.
+// member and adds it to the roster, with pickupSound; later contacts, even in the same physics step,
+// are ignored.
 class PickableMember : public Component {
 public:
+    AudioClipRef pickupSound;
+
     bool WasntTriggered() const { return wasntTriggered; }
 
     void OnTriggerEnter(Collider& other) override;

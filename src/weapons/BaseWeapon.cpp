@@ -10,6 +10,9 @@
 #include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
 
+#include <glm/geometric.hpp>
+#include <limits>
+
 namespace rs {
 
 void BaseWeapon::Fire(const Vec3& target) {
@@ -80,12 +83,12 @@ void BaseWeapon::Shoot(const Vec3& target) {
 }
 
 GameObject* BaseWeapon::FindClosestObj(const std::vector<Collider*>& objs) const {
-    if (objs.empty()) {
-        return nullptr;
-    }
-    const Vec3 origin = transform().position();
-    Collider* best = objs.front();
-    float bestDistance = glm::distance(best->transform().position(), origin);
+    return NearestTo(transform().position(), objs);
+}
+
+GameObject* BaseWeapon::NearestTo(const Vec3& origin, const std::vector<Collider*>& objs) {
+    Collider* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
     for (Collider* c : objs) {
         const Vec3 offset = c->transform().position() - origin;
         if (glm::dot(offset, offset) < 1e-10f) {
@@ -97,7 +100,7 @@ GameObject* BaseWeapon::FindClosestObj(const std::vector<Collider*>& objs) const
             bestDistance = d;
         }
     }
-    return &best->gameObject();
+    return best ? &best->gameObject() : nullptr;
 }
 
 void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {

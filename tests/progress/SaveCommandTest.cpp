@@ -1,6 +1,8 @@
 #include "progress/SaveCommand.h"
 
 #include "ProgressScenes.h"
+#include "platform/DataFolderLock.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -13,7 +15,7 @@ TEST(SaveCommand, ShowPrintsTheRecordOfTheDataFolder) {
     auto& t = game.Start("[]");
     std::ostringstream out;
     EXPECT_EQ(SaveCommand::Run({"show"}, out), 1);
-    EXPECT_TRUE(t.Logged("cannot open"));
+    EXPECT_TRUE(t.Logged("no save file at " + game.savePath().string()));
 
     SaveData data;
     data.cash = -3;
@@ -28,6 +30,44 @@ TEST(SaveCommand, ShowPrintsTheRecordOfTheDataFolder) {
     EXPECT_EQ(SaveCommand::Run({"show"}, out), 1);
     EXPECT_TRUE(t.Logged("is not a save record"));
     EXPECT_EQ(SaveCommand::Run({"wipe"}, out), 1);
+
+    std::filesystem::remove(game.savePath());
+    std::filesystem::create_directory(game.savePath());
+    EXPECT_EQ(SaveCommand::Run({"show"}, out), 1);
+    EXPECT_TRUE(t.Logged(game.savePath().string() + " is a folder, not a save file"));
+}
+
+TEST(SaveCommand, ShowingAMissingFolderCreatesNothing) {
+    test::ProgressScenes game;
+    auto& t = game.Start("[]");
+    const std::string missing = (game.root() / "missing").string();
+    Files::UseDataPathForReading(missing);
+    std::ostringstream out;
+    EXPECT_EQ(SaveCommand::Run({"show"}, out), 1);
+    EXPECT_TRUE(t.Logged("the data folder " + missing + " does not exist"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(SaveCommand, ResetWaitsForNoGameAndKeepsTheOldFile) {
+    test::ProgressScenes game;
+    auto& t = game.Start("[]");
+    SaveData played;
+    played.cash = 1234;
+    test::ProgressScenes::WriteSave(game.savePath(), played);
+    std::istringstream in;
+    std::ostringstream out;
+    {
+        // The game running on the folder holds its lock.
+        DataFolderLock running;
+        std::string error;
+        ASSERT_TRUE(running.Acquire(game.dataDir().string(), error)) << error;
+        EXPECT_EQ(SaveCommand::Reset(true, out, in), 1);
+        EXPECT_TRUE(t.Logged("another copy of the game"));
+        EXPECT_EQ(SaveCodec::Decode(test::ProgressScenes::Read(game.savePath())).data, played);
+    }
+    EXPECT_EQ(SaveCommand::Reset(true, out, in), 0);
+    EXPECT_EQ(SaveCodec::Decode(test::ProgressScenes::Read(game.savePath())).data, SaveData{});
+    EXPECT_EQ(SaveCodec::Decode(test::ProgressScenes::Read(game.savePath().string() + ".bak")).data, played);
 }
 
 } // namespace

@@ -3,7 +3,13 @@
 #include "ProgressScenes.h"
 #include "platform/SceneManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rs {
 namespace {
@@ -21,7 +27,7 @@ SaveData Played() {
     SaveData data;
     data.cash = 1234;
     data.actualLevelNumber = 5;
-    data.lastLevelIndex = 2;
+    data.lastLevelIndex = 1; // the test build has one level
     data.membersBought = 6;
     data.gridObjs = {3, 0, -1, 0, 2, -1, 0, 0, 1};
     return data;
@@ -71,7 +77,9 @@ TEST_F(SaveSystemTest, ReloadingSceneZeroKeepsTheFirstComponentAndItsRecord) {
     EXPECT_EQ(SaveSystem::instance(), first);
     EXPECT_EQ(first->Data().cash, 999);
     EXPECT_EQ(t.world().FindObjectsOfType<SaveSystem>().size(), 1u);
-    EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(Played()));
+    // The first component wrote its own record; the copy read nothing.
+    first->WaitForSaves();
+    EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data, first->Data());
 }
 
 TEST_F(SaveSystemTest, NewGameOpensOnTheFirstLevelOnlyWhenEditorLevelLoadIsOff) {
@@ -93,48 +101,87 @@ TEST_F(SaveSystemTest, NewGameOpensOnTheFirstLevelOnlyWhenEditorLevelLoadIsOff) 
     }
 }
 
-TEST_F(SaveSystemTest, LosingFocusAndTheGKeySaveGainingFocusDoesNot) {
+// The save file's record once the writer is done.
+SaveData Saved(const ProgressScenes& game) {
+    if (SaveSystem* save = SaveSystem::instance())
+        save->WaitForSaves();
+    return SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data;
+}
+
+TEST_F(SaveSystemTest, EveryChangeIsSavedAtTheEndOfItsFrame) {
     auto& t = game.Start(kSaveScene);
     SaveSystem* save = SaveSystem::instance();
+    t.Frame(3);
+    const auto modified = fs::last_write_time(game.savePath());
     save->Data() = Played();
-
-    t.engine().SetFocus(true);
-    EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(SaveData{}));
-    t.engine().SetFocus(false);
-    EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(Played()));
-
-    save->Data().cash = 7;
+    EXPECT_EQ(Saved(game), SaveData{}); // not before the frame ends
     t.Frame();
-    EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data.cash, 1234);
-    t.Key(KeyCode::G);
+    EXPECT_EQ(Saved(game), Played());
+
+    save->Data().gridObjs[1] = 4; // a merge writes the live grid in place
     t.Frame();
-    EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(game.savePath())).data.cash, 7);
-    EXPECT_FALSE(fs::exists(game.savePath().string() + ".tmp"));
+    EXPECT_EQ(Saved(game).gridObjs[1], 4);
+    // Frames without a change write nothing.
+    const auto written = fs::last_write_time(game.savePath());
+    t.Frame(5);
+    save->WaitForSaves();
+    EXPECT_EQ(fs::last_write_time(game.savePath()), written);
+    EXPECT_NE(written, modified);
+    for (const auto& entry : fs::directory_iterator(game.dataDir()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_TRUE(t.Errors().empty());
 }
 
-TEST_F(SaveSystemTest, SavingNeverCreatesAMissingFile) {
+TEST_F(SaveSystemTest, EveryWayOutSavesAtOnceGainingFocusDoesNot) {
+    struct Case {
+        const char* what;
+        void (*leave)(test::TestEngine&);
+        bool saves;
+    };
+    const Case cases[] = {
+        {"focus gained", [](test::TestEngine& t) { t.engine().SetFocus(true); }, false},
+        {"focus lost", [](test::TestEngine& t) { t.engine().SetFocus(false); }, true},
+        {"paused", [](test::TestEngine& t) { t.engine().SetPaused(true); }, true},
+        {"quit", [](test::TestEngine& t) { t.engine().Quit(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(game.savePath());
+        auto& t = game.Start(kSaveScene);
+        SaveSystem::instance()->Data() = Played();
+        c.leave(t);
+        EXPECT_EQ(Saved(game), c.saves ? Played() : SaveData{});
+    }
+}
+
+TEST_F(SaveSystemTest, ASaveFileRemovedWhileTheGameRunsIsWrittenAgain) {
     auto& t = game.Start(kSaveScene);
     fs::remove(game.savePath());
     SaveSystem::instance()->Data().cash = 5;
-    t.engine().SetFocus(false);
-    EXPECT_FALSE(fs::exists(game.savePath()));
-    EXPECT_TRUE(t.Logged("does not exist"));
-    EXPECT_EQ(SaveSystem::instance()->Data().cash, 5);
+    t.Frame();
+    SaveSystem::instance()->WaitForSaves();
+    ASSERT_TRUE(fs::exists(game.savePath()));
+    EXPECT_EQ(Saved(game).cash, 5);
+    EXPECT_TRUE(t.Logged("was removed while the game ran; writing it again"));
 
-    // The next start that loads creates it again.
-    game.Start(kSaveScene);
-    EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(SaveData{}));
+    // Removed and nothing changed since: the next save on the way out writes it.
+    fs::remove(game.savePath());
+    t.engine().Quit();
+    EXPECT_EQ(Saved(game).cash, 5);
+    EXPECT_TRUE(t.Errors().empty());
 }
 
-TEST_F(SaveSystemTest, DeleteSaveWithoutLoadingLeavesNoFile) {
+TEST_F(SaveSystemTest, DeleteSaveWithoutLoadingStartsFromTheDefaultsUnsaved) {
     ProgressScenes::WriteSave(game.savePath(), Played());
     auto& t = game.Start(SaveScene(R"("deleteSave": true, "loadSaveOnAwake": false)"));
+    t.Frame(2);
     EXPECT_FALSE(fs::exists(game.savePath()));
     EXPECT_EQ(SaveSystem::instance()->Data(), SaveData{});
+    // Once the game saves, the file is there again.
     SaveSystem::instance()->SaveGame();
-    EXPECT_FALSE(fs::exists(game.savePath()));
-    EXPECT_EQ(t.Errors().size(), 1u);
+    SaveSystem::instance()->WaitForSaves();
+    EXPECT_EQ(ProgressScenes::Read(game.savePath()), SaveCodec::Encode(SaveData{}));
+    EXPECT_TRUE(t.Errors().empty());
 
     // With loading on as well, the deleted file is replaced by a default one.
     ProgressScenes::WriteSave(game.savePath(), Played());
@@ -173,14 +220,189 @@ TEST_F(SaveSystemTest, UndecodableFilesAreMovedAsideNeverOverwritten) {
     const auto text = ProgressScenes::Read(save + ".corrupt");
     EXPECT_EQ(std::string(text.begin(), text.end()), "first broken file");
     EXPECT_EQ(ProgressScenes::Read(save + ".corrupt.1"), tenCells);
+}
 
-    // A folder where the file should be is no file: it cannot be created, and is left alone.
-    fs::remove(save);
-    fs::create_directory(save);
-    auto& fourth = game.Start(kSaveScene);
-    EXPECT_TRUE(fourth.Logged("cannot create the save file"));
-    EXPECT_EQ(SaveSystem::instance()->Data(), SaveData{});
-    EXPECT_TRUE(fs::is_directory(save));
+// Plays a session on whatever stands at the save path: a purchase, then quitting.
+void PlayASession(ProgressScenes& game) {
+    auto& t = game.Start(kSaveScene);
+    SaveSystem::instance()->Data().membersBought += 1;
+    t.Frame();
+    t.engine().Quit();
+}
+
+TEST_F(SaveSystemTest, WhatStandsInTheFilesPlaceIsNamedAndTheSessionIsKeptBeside) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+        std::string said;
+        bool (*stillThere)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder is in its place",
+         [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
+         "a link to " + game.savePath().string() + ".gone, which does not exist",
+         [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)); }},
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "a named pipe is in its place",
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+    };
+    const fs::path session = game.savePath().string() + SaveSystem::kSessionSuffix;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(game.savePath());
+        fs::remove(session);
+        c.make(game.savePath());
+        PlayASession(game);
+        EXPECT_TRUE(game.engine().Logged(c.said));
+        EXPECT_TRUE(game.engine().Logged("this session's progress is saved in " + session.string()));
+        EXPECT_FALSE(game.engine().Logged("File exists"));
+        EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(session)).data.membersBought, 1);
+
+        // The next start in the same state goes on from the kept session.
+        PlayASession(game);
+        EXPECT_EQ(SaveSystem::instance()->Data().membersBought, 2);
+        EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(session)).data.membersBought, 2);
+        EXPECT_TRUE(c.stillThere(game.savePath()));
+    }
+}
+
+TEST_F(SaveSystemTest, AnUnreadableFileIsLeftInPlaceNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::string said;
+    };
+    // Root reads any file whatever its mode: the permission case then reads as the nobody user.
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {{"permission denied", "Permission denied"}, {"I/O error", "Input/output error"}};
+    const fs::path session = game.savePath().string() + SaveSystem::kSessionSuffix;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(game.savePath());
+        fs::remove(session);
+        std::vector<std::uint8_t> before;
+        const bool permission = std::string(c.what) == "permission denied";
+        if (permission) {
+            ProgressScenes::WriteSave(game.savePath(), Played());
+            before = ProgressScenes::Read(game.savePath());
+            fs::permissions(game.savePath(), fs::perms::none);
+            fs::permissions(game.root(), fs::perms::all);
+            fs::permissions(game.dataDir(), fs::perms::all);
+            if (root) {
+                ::setfsuid(65534);
+                // setfsuid(-1) changes nothing and tells the current value.
+                if (::setfsuid(static_cast<uid_t>(-1)) != 65534) {
+                    ::setfsuid(0);
+                    std::cout << "note: cannot read as another user here (no CAP_SETUID); permission case "
+                                 "not run\n";
+                    continue;
+                }
+            }
+        } else {
+            // Reading this file fails with EIO at its first byte.
+            fs::create_symlink("/proc/self/mem", game.savePath());
+        }
+        PlayASession(game);
+        if (permission && root)
+            ::setfsuid(0);
+        auto& t = game.engine();
+        EXPECT_TRUE(t.Logged("cannot read the save file")) << c.said;
+        EXPECT_TRUE(t.Logged(c.said));
+        EXPECT_TRUE(t.Logged("it is left as it is and not written over"));
+        EXPECT_FALSE(fs::exists(game.savePath().string() + ".corrupt"));
+        EXPECT_EQ(SaveCodec::Decode(ProgressScenes::Read(session)).data.membersBought, 1);
+        if (permission) {
+            fs::permissions(game.savePath(), fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(ProgressScenes::Read(game.savePath()), before);
+        } else {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(game.savePath())));
+        }
+    }
+}
+
+TEST_F(SaveSystemTest, ValuesOutOfRangeAreBroughtIntoRangeWithOneLineEach) {
+    constexpr int kScenes = 7; // the merge grid and six levels
+    constexpr std::int32_t kHuge = 2147483647;
+    constexpr std::int32_t kLowest = -2147483647 - 1;
+    struct Case {
+        const char* what;
+        void (*set)(SaveData&);
+        SaveData expected;
+        const char* said;
+    };
+    auto with = [](void (*set)(SaveData&)) {
+        SaveData data;
+        set(data);
+        return data;
+    };
+    const Case cases[] = {
+        {"membersBought huge", [](SaveData& d) { d.membersBought = kHuge; },
+         with([](SaveData& d) { d.membersBought = SaveSystem::kMaxMembersBought; }),
+         "membersBought 2147483647"},
+        {"membersBought negative", [](SaveData& d) { d.membersBought = -4; }, SaveData{}, "membersBought -4"},
+        {"lastLevelIndex past the build", [](SaveData& d) { d.lastLevelIndex = 99; }, SaveData{},
+         "lastLevelIndex 99 is not a level of this build (1 to 6)"},
+        {"lastLevelIndex on the grid", [](SaveData& d) { d.lastLevelIndex = 0; }, SaveData{},
+         "lastLevelIndex 0"},
+        {"lastLevelIndex negative", [](SaveData& d) { d.lastLevelIndex = -3; }, SaveData{},
+         "lastLevelIndex -3"},
+        {"cash negative", [](SaveData& d) { d.cash = kLowest; }, with([](SaveData& d) { d.cash = 0; }),
+         "cash -2147483648"},
+        {"cash huge", [](SaveData& d) { d.cash = kHuge; },
+         with([](SaveData& d) { d.cash = SaveSystem::kMaxCash; }), "cash 2147483647"},
+        {"level number zero", [](SaveData& d) { d.actualLevelNumber = 0; }, SaveData{},
+         "actualLevelNumber 0"},
+        {"level number huge", [](SaveData& d) { d.actualLevelNumber = kHuge; },
+         with([](SaveData& d) { d.actualLevelNumber = SaveSystem::kMaxLevelNumber; }), "actualLevelNumber"},
+        {"unit level huge", [](SaveData& d) { d.gridObjs[4] = kHuge; },
+         with([](SaveData& d) { d.gridObjs[4] = 0; }), "gridObjs[4] 2147483647"},
+        {"cell below -1", [](SaveData& d) { d.gridObjs[0] = -7; }, SaveData{}, "gridObjs[0] -7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveData data = with(c.set);
+        const auto lines = SaveSystem::BringIntoRange(data, kScenes);
+        EXPECT_EQ(data, c.expected);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+    }
+    SaveData inRange = Played();
+    EXPECT_TRUE(SaveSystem::BringIntoRange(inRange, kScenes).empty());
+    EXPECT_EQ(inRange, Played());
+
+    // Loading applies it: one warning per value, and the corrected record reaches the file.
+    SaveData hostile = Played();
+    hostile.membersBought = kHuge;
+    hostile.lastLevelIndex = 99;
+    ProgressScenes::WriteSave(game.savePath(), hostile);
+    auto& t = game.Start(kSaveScene);
+    SaveData expected = Played();
+    expected.membersBought = SaveSystem::kMaxMembersBought;
+    expected.lastLevelIndex = 1;
+    EXPECT_EQ(SaveSystem::instance()->Data(), expected);
+    EXPECT_EQ(std::count_if(t.LogLines().begin(), t.LogLines().end(),
+                            [](const auto& line) { return line.first == LogLevel::Warning; }),
+              2);
+    t.Frame();
+    EXPECT_EQ(Saved(game), expected);
+}
+
+TEST_F(SaveSystemTest, StaleTemporariesOfKilledWritersAreRemovedAtStart) {
+    const std::string save = game.savePath().string();
+    ProgressScenes::WriteSave(save, Played());
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = save + ".tmp-" + std::to_string(child) + "-0";
+    const std::string live = save + ".tmp-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& name : {save + ".tmp", dead, live})
+        ProgressScenes::Write(name, "half a record");
+    game.Start(kSaveScene);
+    EXPECT_EQ(SaveSystem::instance()->Data(), Played());
+    EXPECT_FALSE(fs::exists(save + ".tmp"));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live)) << "a running writer's file is its own";
 }
 
 TEST_F(SaveSystemTest, SavePathOnAndroidIsOneFolderUp) {

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/SceneDumper.h"
 #include "platform/ScriptedInput.h"
+#include "platform/app/QuitSignal.h"
 
 #include <charconv>
 #include <fstream>
@@ -84,7 +85,14 @@ int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook ho
         if (!keepGoing || engine.QuitRequested()) {
             break;
         }
+        if (const int signal = QuitSignal::Received()) {
+            Log::Info(std::string("quitting on ") + QuitSignal::Name(signal));
+            break;
+        }
     }
+    // Every way out of the loop (the last frame, a scripted quit, a signal) quits the way a closed
+    // window does, so that what quitting does (saving) is never skipped.
+    engine.Quit();
     if (!options.dumpFile.empty() && !WriteDump(engine, options.dumpFile)) {
         return 1;
     }

@@ -53,4 +53,15 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
     return clip;
 }
 
+void AudioSystem::PlayOnce(const std::string& path, float volume) {
+    if (!path.empty()) {
+        mixer_->Play(Clip(path), false, volume);
+    }
+}
+
+std::size_t AudioSystem::PlayingCount(const std::string& path) {
+    const std::shared_ptr<const AudioClip> clip = Clip(path);
+    return clip ? mixer_->PlayingCount(clip.get()) : 0;
+}
+
 } // namespace rs
