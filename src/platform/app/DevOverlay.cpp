@@ -282,6 +282,12 @@ void DevOverlay::PlaceAtPointer(Vec2 pointer) {
     }
 }
 
+void DevOverlay::DrawAgain() {
+    if (started_ && drewLastFrame_ && ImGui::GetDrawData()) {
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+}
+
 void DevOverlay::Draw(Engine& engine) {
     if (!started_) {
         return;
@@ -290,7 +296,8 @@ void DevOverlay::Draw(Engine& engine) {
         editor_ = std::make_unique<SceneEditor>(engine);
     }
     const bool errors = engine.GetSystem<LiveReload>() && !engine.GetSystem<LiveReload>()->Errors().empty();
-    if (!visible_ && !errors) {
+    drewLastFrame_ = visible_ || errors;
+    if (!drewLastFrame_) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();

@@ -39,6 +39,8 @@ public:
     // Draws on top of the frame that was just rendered. The errors of a refused live reload are shown
     // even while the overlay is hidden.
     void Draw(Engine& engine);
+    // Draws what the last Draw drew once more, into whatever target is bound (screenshots).
+    void DrawAgain();
     // While "place at the next click" is on, the next press in the game's area (pixels from the
     // lower-left corner) adds the chosen template there; true when it was taken.
     bool TakePlacementPress(Vec2 pointer) {
@@ -65,6 +67,7 @@ private:
     std::string chosenTemplate_;
     std::string status_;
     bool placing_ = false;
+    bool drewLastFrame_ = false;
 };
 
 } // namespace rs

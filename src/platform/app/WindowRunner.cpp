@@ -286,7 +286,7 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
             // for the whole of the frame just drawn.
             if ((window.DrawableSize() != size || size != previousSize) && extraFrames < 5) {
                 ++extraFrames;
-            } else if (render->TakeScreenshotNow(options.screenshotFile)) {
+            } else if (render->TakeScreenshotNow(options.screenshotFile, [&] { overlay.DrawAgain(); })) {
                 Log::Info("Screenshot written to " + options.screenshotFile);
                 // The pictured frame's cost, for judging a level against the draw-call budget.
                 const RenderStats& stats = render->Stats();
@@ -308,7 +308,7 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         }
     }
     if (!options.frames && !options.screenshotFile.empty()) {
-        render->TakeScreenshotNow(options.screenshotFile);
+        render->TakeScreenshotNow(options.screenshotFile, [&] { overlay.DrawAgain(); });
     }
     engine.Quit();
     if (!options.dumpFile.empty() && !HeadlessRunner::WriteDump(engine, options.dumpFile)) {

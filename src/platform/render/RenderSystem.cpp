@@ -175,12 +175,12 @@ void RenderSystem::Render() {
     }
 }
 
-bool RenderSystem::TakeScreenshotNow(const std::string& path) const {
+bool RenderSystem::TakeScreenshotNow(const std::string& path, const std::function<void()>& drawOnTop) const {
     if (!renderer_ || lastWidth_ <= 0) {
         Log::Error("Screenshot '" + path + "': nothing has been drawn");
         return false;
     }
-    return renderer_->SaveFrameScreenshot(path, frame_, lastWidth_, lastHeight_);
+    return renderer_->SaveFrameScreenshot(path, frame_, lastWidth_, lastHeight_, drawOnTop);
 }
 
 void RenderSystem::OnComponentDestroyed(Component& component) {

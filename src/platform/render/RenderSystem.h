@@ -46,7 +46,8 @@ public:
 
     // Writes a PNG of the next drawn frame (before it is shown). False if nothing was drawn.
     void RequestScreenshot(const std::string& path) { screenshot_ = path; }
-    bool TakeScreenshotNow(const std::string& path) const;
+    // `drawOnTop` draws over the picture before it is read (the developer overlay).
+    bool TakeScreenshotNow(const std::string& path, const std::function<void()>& drawOnTop = {}) const;
 
     // Fills `frame` from the scene: camera, light and the renderers' items with GPU handles
     // (uploading meshes and materials first seen). Needs StartRendering.

@@ -776,7 +776,8 @@ bool Renderer::SaveScreenshot(const std::string& path, int width, int height) co
     return image.WritePng(path);
 }
 
-bool Renderer::SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height) {
+bool Renderer::SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height,
+                                   const std::function<void()>& drawOnTop) {
     if (!initialized_ || width <= 0 || height <= 0) {
         return false;
     }
@@ -797,6 +798,11 @@ bool Renderer::SaveFrameScreenshot(const std::string& path, const RenderFrame& f
         const RenderStats stats = stats_; // the picture is not a frame of the game's
         drawTarget_ = fbo;
         Render(frame, width, height);
+        if (drawOnTop) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            drawOnTop();
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        }
         ok = ReadPixels(width, height).WritePng(path);
         drawTarget_ = 0;
         stats_ = stats;

@@ -8,6 +8,7 @@
 #include "platform/render/RenderQueue.h"
 
 #include <epoxy/gl.h>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -71,7 +72,9 @@ public:
     // Draws `frame` again into an offscreen target of exactly width × height and writes it as a PNG:
     // the whole frame, even when the window's own buffer has not caught up with a new size (full
     // screen toggled, window resized) or is covered.
-    bool SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height);
+    // `drawOnTop` runs with the offscreen target bound, after the frame is drawn.
+    bool SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height,
+                             const std::function<void()>& drawOnTop = {});
 
 private:
     struct GpuMesh {
