@@ -1,6 +1,7 @@
 #include "team/PickableMember.h"
 
 #include "platform/Log.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/physics/Collider.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
@@ -21,13 +22,15 @@ void PickableMember::OnTriggerEnter(Collider& other) {
     member->ChangeToTeamObj(&gameObject());
     if (TeamManager* roster = TeamManager::instance()) {
         roster->AddMember(recruit);
+        AudioLimiter::PlayOneShot(recruitClip.path());
     } else {
         Log::Error(recruit.Path() + ": picked up, but the scene has no squad roster (TeamManager)");
     }
 }
 
 void PickableMember::Register(TypeBuilder<PickableMember>& type) {
-    type.Field("teamMemberTag", &PickableMember::teamMemberTag);
+    type.Field("teamMemberTag", &PickableMember::teamMemberTag)
+        .Field("recruitClip", &PickableMember::recruitClip);
 }
 
 } // namespace rs

@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 #include <string>
 
@@ -13,6 +14,9 @@ namespace rs {
 class PickableMember : public Component {
 public:
     bool WasntTriggered() const { return wasntTriggered; }
+
+    // Heard when the recruit joins the squad.
+    AudioClipRef recruitClip;
 
     void OnTriggerEnter(Collider& other) override;
 

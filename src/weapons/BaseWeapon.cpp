@@ -5,12 +5,19 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
 
 namespace rs {
+namespace {
+
+// Shots are the most frequent sound of a battle; they sit under the hits and the music.
+constexpr float kShotVolume = 0.5f;
+
+} // namespace
 
 void BaseWeapon::Fire(const Vec3& target) {
     if (cooldownTimer >= cooldown) {
@@ -75,6 +82,7 @@ void BaseWeapon::Shoot(const Vec3& target) {
         copy->transform().LookAt(target);
         copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
         copy->SetActive(true);
+        AudioLimiter::PlayOneShot(shotClip.path(), kShotVolume);
     }
     prefab->SetActive(wasActive || prefab->IsTemplate());
 }
@@ -108,7 +116,8 @@ void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {
         .Field("maxRocketShootRecoilForce", &BaseWeapon::maxRocketShootRecoilForce)
         .Field("autoAimDistance", &BaseWeapon::autoAimDistance)
         .Field("autoAimAngle", &BaseWeapon::autoAimAngle)
-        .Field("aimMask", &BaseWeapon::aimMask);
+        .Field("aimMask", &BaseWeapon::aimMask)
+        .Field("shotClip", &BaseWeapon::shotClip);
 }
 
 } // namespace rs

@@ -12,7 +12,8 @@ namespace rs {
 // Plays one clip through the global mixer, at its own volume wherever its object is (there is no
 // listener). With playOnAwake it starts each time it becomes active and enabled; disabling it, or
 // deactivating or destroying its object, stops it. Play on a source that is not active and enabled
-// logs a warning and does nothing.
+// logs a warning and does nothing. Both kinds of play go through the AudioLimiter: a clip already
+// sounding on its voice limit is dropped, and one-shots are slightly varied in pitch and volume.
 class AudioSource : public Component {
 public:
     const AudioClipRef& clip() const { return clip_; }
