@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "team/CameraShake.h"
 #include "team/CharacterAnimationScript.h"
+#include "team/DamageNumbers.h"
 #include "weapons/BaseWeapon.h"
 
 #include <algorithm>
@@ -76,6 +77,9 @@ void BaseCharacter::Damage(int damageAmount) {
         return;
     }
     float health = bar->value() - static_cast<float>(damageAmount);
+    if (DamageNumbers* numbers = DamageNumbers::instance()) {
+        numbers->Show(transform().position(), damageAmount, !isBot());
+    }
     if (!isBot() && static_cast<float>(damageAmount) >= kHeavyHitShare * bar->maxValue()) {
         if (Camera* camera = Camera::main()) {
             if (CameraShake* shake = camera->GetComponentInParent<CameraShake>()) {

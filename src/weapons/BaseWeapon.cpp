@@ -6,6 +6,7 @@
 #include "platform/Transform.h"
 #include "platform/World.h"
 #include "platform/audio/AudioLimiter.h"
+#include "platform/particles/BurstEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "team/BaseCharacter.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Shots are the most frequent sound of a battle; they sit under the hits and the music.
 constexpr float kShotVolume = 0.5f;
+// The battle's shared flash effect, shown at the muzzle of every shot.
+constexpr const char* kMuzzleFlash = "MuzzleFlash";
 
 } // namespace
 
@@ -83,6 +86,9 @@ void BaseWeapon::Shoot(const Vec3& target) {
         copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
         copy->SetActive(true);
         AudioLimiter::PlayOneShot(shotClip.path(), kShotVolume);
+        if (BurstEmitter* flash = BurstEmitter::Find(kMuzzleFlash)) {
+            flash->EmitAt(pivot->position(), copy->transform().rotation());
+        }
     }
     prefab->SetActive(wasActive || prefab->IsTemplate());
 }

@@ -8,11 +8,13 @@
 #include "platform/Files.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Slider.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -129,6 +131,39 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
         worth += level > 0 ? int64_t{1} << (level - 1) : 0;
     }
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
+}
+
+// A run through every battle level of the build list, headless on the null audio device: every
+// sound in assets/sounds/ is heard at least once, and the summary names each clip with its count.
+TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
+    test::TestEngine t;
+    RegisterAllTypes();
+    InstallSystems(t.engine());
+    ASSERT_TRUE(AudioSystem::Get().IsNull());
+    CommandLine options;
+    options.headless = true;
+    options.frames = 60 * 900;
+    Autopilot::Options autopilotOptions;
+    autopilotOptions.stopAfterWins = t.engine().SceneCount() - 1; // all but the merge grid
+    Autopilot autopilot(autopilotOptions);
+    ASSERT_EQ(HeadlessRunner::Run(t.engine(), options, autopilot.Hook()), 0);
+    ASSERT_TRUE(autopilot.Done()) << autopilot.Summary();
+
+    const auto sounds = autopilot.SoundsPlayed();
+    int clips = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(RS_ASSETS_DIR) + "/sounds")) {
+        const std::string clip = "sounds/" + entry.path().filename().string();
+        ++clips;
+        auto found = sounds.find(clip);
+        EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
+    }
+    EXPECT_GE(clips, 22);
+    const std::string summary = autopilot.Summary();
+    EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  sounds/music_grid.wav "), std::string::npos) << summary;
+    // A battle's guns are held to their voice limit rather than all sounding at once.
+    ASSERT_TRUE(sounds.count("sounds/shot.wav"));
+    EXPECT_GT(sounds.at("sounds/shot.wav").dropped, 0) << summary;
 }
 
 // Once the finish is open the autopilot runs into it, as a player would, past a static bot that it

@@ -21,6 +21,7 @@ void AudioLimiter::Reset() {
     sounding_.clear();
     variants_.clear();
     counts_.clear();
+    voiceLimit_ = kDefaultVoiceLimit;
     state_ = 0x9E3779B9u;
 }
 

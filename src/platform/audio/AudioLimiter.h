@@ -50,7 +50,8 @@ public:
     // Plays asked for since the start or the last ResetCounts, by clip path, in path order.
     const std::map<std::string, Count>& Counts() const { return counts_; }
     void ResetCounts() { counts_.clear(); }
-    // Forgets the voices, the variants and the counts and reseeds the generator (tests, mixer change).
+    // Forgets the voices, the variants and the counts, restores the default limit and reseeds the
+    // generator (tests, mixer change).
     void Reset();
 
     // `clip` resampled by `pitch` (> 1 higher and shorter); an invalid clip stays invalid.
