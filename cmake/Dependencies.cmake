@@ -4,6 +4,7 @@ find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json 3.10 REQUIRED CONFIG)
+find_package(TinyGLTF REQUIRED CONFIG)
 
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # Bullet's own CMake config names a library Debian does not ship; pkg-config is reliable.

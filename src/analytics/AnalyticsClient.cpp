@@ -22,6 +22,12 @@ std::string& FailedPath() {
     return path;
 }
 
+// The file whose destination has been announced ("" before the first event).
+std::string& AnnouncedPath() {
+    static std::string path;
+    return path;
+}
+
 Json ParameterJson(const AnalyticsParameter& parameter) {
     Json entry;
     entry["name"] = parameter.name;
@@ -58,6 +64,12 @@ void Append(const std::string& name, const std::vector<AnalyticsParameter>* para
     const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 
     const std::string path = AnalyticsClient::FilePath();
+    if (AnnouncedPath() != path) {
+        // The adapter's own log lines speak of the outside service; this is where events really go.
+        AnnouncedPath() = path;
+        rs::Log::Info("Analytics: events are written to " + path +
+                      " (one JSON line each); nothing is sent to an outside analytics service");
+    }
     std::FILE* file = std::fopen(path.c_str(), "ab");
     bool ok = file != nullptr;
     int error = ok ? 0 : errno;

@@ -21,6 +21,9 @@ namespace rs {
 // "nonfinite": "inf", "-inf" or "nan". Strings that are not valid UTF-8 have the bad bytes replaced by
 // U+FFFD, so every line is valid JSON.
 //
+// The first event (and the first after the data folder changed) logs once where the events go, since
+// the adapter's log lines name the outside service the game was written for.
+//
 // Each call opens, appends one whole line and closes the file. When the file cannot be written, the
 // event is dropped (never queued or retried) and one error naming the file is logged; later failures
 // on the same file are silent until a write succeeds again. Main thread only.

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiImage.h"
 #include "progress/CashManager.h"
 
@@ -39,13 +40,39 @@ void UpgradeTower::Start() {
         Log::Error("UpgradeTower on '" + gameObject().Path() + "': no CashManager; the button stays off");
         return;
     }
-    if (wallet->Cash() >= kPrice) {
-        if (towerImage) {
-            towerImage->color = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+    // The scene draws the icon and the price dimmed: that is the look of a short wallet.
+    shortColor_ = towerImage ? towerImage->color : Vec4{1.0f};
+    const CanvasGroup* price = PriceGroup();
+    shortAlpha_ = price ? price->alpha : 1.0f;
+    ShowAffordable(wallet->Cash() >= kPrice);
+    // As the buy button does: spending in this scene (units bought) may leave the wallet short.
+    CashManager::cashChanged().Subscribe(*this, [this](int cash) {
+        if (!graded) {
+            ShowAffordable(cash >= kPrice);
         }
-        isGradable = true;
-        if (anim) {
-            anim->Play();
+    });
+}
+
+CanvasGroup* UpgradeTower::PriceGroup() const {
+    return ungradedText ? ungradedText->GetComponent<CanvasGroup>() : nullptr;
+}
+
+void UpgradeTower::ShowAffordable(bool affordable) {
+    if (affordable == isGradable) {
+        return;
+    }
+    isGradable = affordable;
+    if (towerImage) {
+        towerImage->color = affordable ? Vec4{1.0f, 1.0f, 1.0f, 1.0f} : shortColor_;
+    }
+    if (CanvasGroup* price = PriceGroup()) {
+        price->alpha = affordable ? 1.0f : shortAlpha_;
+    }
+    if (Animation* a = anim.Get()) {
+        if (affordable) {
+            a->Play();
+        } else {
+            a->Stop();
         }
     }
 }
@@ -69,6 +96,7 @@ void UpgradeTower::Upgrade() {
         towerImage->color = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
     }
     Settings::SetString(TowerManager::kGradedKey, kGradedValue);
+    graded = true; // before the spending, whose notification must not restore the look
     if (CashManager* wallet = CashManager::instance()) {
         wallet->SpendCash(kPrice);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
 
@@ -8,11 +9,15 @@ namespace rs {
 
 class Animation;
 class Animator;
+class CanvasGroup;
 class GameObject;
 class UiImage;
 
 // The upgrade button of the merge scene: with 5000 cash or more when it becomes active, one press
 // stores the setting "isGraded" and spends 5000; the player's tower is upgraded at the next battle.
+// The scene draws the tower icon and the price (a CanvasGroup on ungradedText) dimmed; while the
+// wallet can pay the button is bright, pulses and can be pressed, and, as the buy button, it follows
+// the wallet: units bought below 5000 dim it again.
 class UpgradeTower : public Component {
 public:
     bool clearIsUpgraded = false;
@@ -42,6 +47,14 @@ public:
     void Start() override;
 
     static void Register(TypeBuilder<UpgradeTower>& type);
+
+private:
+    CanvasGroup* PriceGroup() const;
+    // Bright, pulsing and pressable when the wallet can pay; the scene's dimmed look otherwise.
+    void ShowAffordable(bool affordable);
+
+    Vec4 shortColor_{1.0f};
+    float shortAlpha_ = 1.0f;
 };
 
 } // namespace rs

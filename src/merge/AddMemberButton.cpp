@@ -2,6 +2,7 @@
 
 #include "merge/MergeSystem.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
@@ -10,14 +11,16 @@
 namespace rs {
 
 void AddMemberButton::Awake() {
-    const MergeSystem* merge = MergeSystem::instance();
+    MergeSystem* merge = MergeSystem::instance();
     if (!merge) {
         Log::Error("AddMemberButton: no merge grid controller (it must come before the buy button)");
         return;
     }
-    newGame_ = merge->SummaryLevelCount() == 1;
+    const SaveSystem* save = SaveSystem::instance();
+    newGame_ = save && save->Data().membersBought == 0 && save->Data().actualLevelNumber <= 1;
     // The tower upgrade also spends from the wallet in scene 0: the price dims as soon as it is short.
     CashManager::cashChanged().Subscribe(*this, [this](int) { UpdateButton(); });
+    merge->teammateBought.Subscribe(*this, [this] { UpdateButton(); });
     if (newGame_ && darkenBackground) {
         darkenBackground->SetActive(true);
     }
@@ -56,6 +59,7 @@ void AddMemberButton::BuyMember() {
         return;
     }
     wallet->SpendCash(totalMemberCost_);
+    AudioSystem::Get().PlayOnce(buySound.path());
     if (newGame_) {
         if (darkenBackground && mergeTutor) {
             darkenBackground->transform().SetParent(&mergeTutor->transform(), true);
@@ -78,6 +82,7 @@ void AddMemberButton::Register(TypeBuilder<AddMemberButton>& type) {
         .Field("buyCost", &AddMemberButton::buyCost)
         .Field("mergeTutor", &AddMemberButton::mergeTutor)
         .Field("darkenBackground", &AddMemberButton::darkenBackground)
+        .Field("buySound", &AddMemberButton::buySound)
         .Operation("BuyMember", &AddMemberButton::BuyMember)
         .Operation("UpdateButton", &AddMemberButton::UpdateButton);
 }

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 namespace rs {
 
@@ -11,7 +12,10 @@ class UiText;
 
 // The buy button of the merge grid: prices each purchase by the units bought before (500, 550, 600 …
 // with the defaults), dims its coin and price when the wallet is short, hides itself once the grid is
-// fully upgraded, and starts the merge tutorial at the first purchase of a new game.
+// fully upgraded, and starts the merge tutorial at the first purchase of a new game. A new game is
+// one whose player has neither bought a unit nor finished a level (the grid's contents do not tell:
+// a veteran may hold a single level-1 unit). The price follows every purchase, the free unit of the
+// B key included.
 class AddMemberButton : public Component {
 public:
     int firstMemberCost = 500;
@@ -21,6 +25,7 @@ public:
     Ref<UiText> buyCost;
     Ref<GameObject> mergeTutor;
     Ref<GameObject> darkenBackground;
+    AudioClipRef buySound; // played with every purchase the wallet pays for
 
     int totalMemberCost() const { return totalMemberCost_; }
     bool newGame() const { return newGame_; }

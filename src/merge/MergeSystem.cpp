@@ -145,16 +145,16 @@ void MergeSystem::Drag() {
     Cell* selected = selectedCell_.Get();
     RaycastHit hit;
     if (!CastRay(hit)) {
-        MergeObj* dragged = selected->CellObjMergeScript();
-        if (dragged && dragged->IsPreMergeEffectEnabled()) {
-            Cell::PreMergeEffect(onMoveSelectedCell_.Get(), selected, false);
-        }
+        StopPreview(onMoveSelectedCell_.Get());
         return;
     }
     if (hit.collider->gameObject().CompareTag("Cell")) {
         Cell* target = hit.collider->gameObject().GetComponent<Cell>();
         Cell* highlighted = onMoveSelectedCell_.Get();
         if (highlighted && highlighted != target) {
+            // Straight from one cell onto the next: the cell left behind loses its preview too, or it
+            // would glow on after a swap or move there.
+            StopPreview(highlighted);
             SetFloor(highlighted, defaultMaterial);
         } else if (target && target != selected && target->ObjLevel() == selected->ObjLevel() &&
                    selected->ObjLevel() != MaxLevel()) {
@@ -163,10 +163,7 @@ void MergeSystem::Drag() {
         onMoveSelectedCell_ = target;
         SetFloor(target, selectedMaterial);
     } else if (Cell* highlighted = onMoveSelectedCell_.Get()) {
-        MergeObj* dragged = selected->CellObjMergeScript();
-        if (dragged && dragged->IsPreMergeEffectEnabled()) {
-            Cell::PreMergeEffect(highlighted, selected, false);
-        }
+        StopPreview(highlighted);
         SetFloor(highlighted, defaultMaterial);
         onMoveSelectedCell_ = nullptr;
     }
@@ -176,11 +173,27 @@ void MergeSystem::Drag() {
     }
 }
 
+void MergeSystem::StopPreview(Cell* target) {
+    Cell* selected = selectedCell_.Get();
+    MergeObj* dragged = selected ? selected->CellObjMergeScript() : nullptr;
+    if (!dragged || !dragged->IsPreMergeEffectEnabled()) {
+        return;
+    }
+    if (target) {
+        Cell::PreMergeEffect(target, selected, false);
+    } else {
+        dragged->PreMergeFX(false);
+    }
+}
+
 void MergeSystem::Release() {
     Cell* selected = selectedCell_.Get();
     if (Collider* plane = onMoveObjCollider.Get()) {
         plane->SetEnabled(false);
     }
+    // The pointer may have left a previewing cell in the very frame it was lifted: whatever the drop
+    // does, no preview outlives the drag (a merge removes both units anyway).
+    StopPreview(onMoveSelectedCell_.Get());
     auto putBack = [&](Cell& cell) {
         if (GameObject* unit = objToMove_.Get(); unit && cell.spawnPoint) {
             unit->transform().SetPosition(cell.spawnPoint->position());
@@ -311,6 +324,7 @@ void MergeSystem::BuyTeammate(int level) {
     if (SaveSystem* save = SaveSystem::instance()) {
         save->Data().membersBought += 1;
     }
+    teammateBought.Invoke();
 }
 
 void MergeSystem::WriteGrid() {

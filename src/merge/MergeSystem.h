@@ -2,6 +2,7 @@
 
 #include "merge/Cell.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/LayerMask.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
@@ -43,8 +44,11 @@ public:
     std::array<int32_t, 9>& gridObjsSave() { return *gridObjsSave_; }
 
     // Places a bought unit: the first empty cell, or (all full) upgrades the weakest unit; counts a
-    // purchase in every case.
+    // purchase in every case, then raises teammateBought.
     void BuyTeammate(int level);
+    // Raised after every BuyTeammate, the free unit of the B key included: the purchase count, and so
+    // the next price, has changed.
+    Event<> teammateBought;
     Cell* SelectedCell() const { return selectedCell_.Get(); }
     GameObject* ObjToMove() const { return objToMove_.Get(); }
 
@@ -61,6 +65,8 @@ private:
     void Press();
     void Drag();
     void Release();
+    // Switches the preview of `target` and the dragged unit off when it is playing.
+    void StopPreview(Cell* target);
     void TryToUpgrade(Cell& secondCell);
     void SwapCellObjs(Cell& firstCell, Cell& secondCell);
     void UpgradeCell(Cell* cell);

@@ -186,7 +186,11 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
 }
 
 Quat Lerp(const Quat& a, const Quat& b, float t) {
-    const float s = Clamp01(t);
+    return LerpUnclamped(a, b, Clamp01(t));
+}
+
+Quat LerpUnclamped(const Quat& a, const Quat& b, float t) {
+    const float s = t;
     Quat target = b;
     if (glm::dot(a, b) < 0.0f) {
         target = -b;

@@ -63,8 +63,9 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible. A zero
 // forward gives the identity.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3{0.0f, 1.0f, 0.0f});
-Quat Slerp(const Quat& a, const Quat& b, float t); // t clamped to [0, 1]
-Quat Lerp(const Quat& a, const Quat& b, float t);  // normalised linear, t clamped
+Quat Slerp(const Quat& a, const Quat& b, float t);         // t clamped to [0, 1]
+Quat Lerp(const Quat& a, const Quat& b, float t);          // normalised linear, t clamped
+Quat LerpUnclamped(const Quat& a, const Quat& b, float t); // normalised linear, any t
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float Angle(const Quat& a, const Quat& b); // degrees between two rotations
 Quat FromToRotation(const Vec3& from, const Vec3& to);

@@ -140,6 +140,14 @@ bool ProjectSettings::Load(const std::string& relativePath, std::vector<std::str
         number("agentClimb", agentClimb);
         number("agentSlope", agentSlope);
     }
+    if (j.contains("ui") && j["ui"].contains("clickSound")) {
+        const auto& c = j["ui"]["clickSound"];
+        if (c.is_string()) {
+            clickSound = c.get<std::string>();
+        } else if (!c.is_null()) {
+            fail("ui.clickSound", "expected a sound clip path such as \"sounds/click.wav\" or null");
+        }
+    }
     return errors.size() == before;
 }
 

@@ -11,7 +11,8 @@
 namespace rs {
 
 // assets/project.json: the 32 named layers with their collision matrix, the tags, gravity and the
-// navigation agent values. Sections that other modules read are kept as raw JSON in `raw`.
+// navigation agent values, the interface's click sound. Sections that other modules read are kept as raw JSON
+// in `raw`.
 struct ProjectSettings {
     std::array<std::string, 32> layers{};
     // Bit j of collisionMatrix[i]: layers i and j collide (symmetric).
@@ -22,6 +23,8 @@ struct ProjectSettings {
     float agentHeight = 2.0f;
     float agentClimb = 0.4f;
     float agentSlope = 45.0f;
+    // "ui": {"clickSound": "sounds/click.wav"}: what every button press plays ("" for nothing).
+    std::string clickSound;
     nlohmann::json raw;
 
     ProjectSettings();

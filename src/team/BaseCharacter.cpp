@@ -3,7 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
-#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -121,7 +121,7 @@ void BaseCharacter::Death() {
     if (Collider* collider = self.GetComponent<Collider>()) {
         collider->SetEnabled(false);
     }
-    AudioLimiter::PlayOneShot(deathClip.path(), kDeathVolume);
+    AudioSystem::Get().PlayOnce(deathClip.path(), kDeathVolume);
     onRemoveIndicator.Invoke(self.transform());
 }
 

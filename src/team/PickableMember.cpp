@@ -1,7 +1,7 @@
 #include "team/PickableMember.h"
 
 #include "platform/Log.h"
-#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
@@ -19,10 +19,10 @@ void PickableMember::OnTriggerEnter(Collider& other) {
         Log::Error(recruit.Path() + ": a recruit needs a PlayerController on its root object");
         return;
     }
+    AudioSystem::Get().PlayOnce(pickupSound.path());
     member->ChangeToTeamObj(&gameObject());
     if (TeamManager* roster = TeamManager::instance()) {
         roster->AddMember(recruit);
-        AudioLimiter::PlayOneShot(recruitClip.path());
     } else {
         Log::Error(recruit.Path() + ": picked up, but the scene has no squad roster (TeamManager)");
     }
@@ -30,7 +30,7 @@ void PickableMember::OnTriggerEnter(Collider& other) {
 
 void PickableMember::Register(TypeBuilder<PickableMember>& type) {
     type.Field("teamMemberTag", &PickableMember::teamMemberTag)
-        .Field("recruitClip", &PickableMember::recruitClip);
+        .Field("pickupSound", &PickableMember::pickupSound);
 }
 
 } // namespace rs

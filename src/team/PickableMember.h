@@ -10,13 +10,13 @@ namespace rs {
 
 // On the pick-up trigger of a recruit (its direct child "PickableCol"). The first collider tagged
 // teamMemberTag that enters it turns the recruit (the topmost object above the trigger) into a squad
-// member and adds it to the roster; later contacts, even in the same physics step, are ignored.
+// member and adds it to the roster, with pickupSound; later contacts, even in the same physics step,
+// are ignored.
 class PickableMember : public Component {
 public:
-    bool WasntTriggered() const { return wasntTriggered; }
+    AudioClipRef pickupSound;
 
-    // Heard when the recruit joins the squad.
-    AudioClipRef recruitClip;
+    bool WasntTriggered() const { return wasntTriggered; }
 
     void OnTriggerEnter(Collider& other) override;
 

@@ -164,7 +164,7 @@ void PlayerControllerOld::FixedUpdate() {
         if (!target || glm::length(target->transform().position() - transform().position()) > fireRadius) {
             const Quat current = body->rotation();
             const Quat heading = math::Euler(math::EulerAngles(current).x, angle_, 0.0f);
-            body->MoveRotation(math::Lerp(current, heading, rotationSpeed * Time::deltaTime()));
+            body->MoveRotation(math::LerpUnclamped(current, heading, rotationSpeed * Time::deltaTime()));
         }
     }
     if (panel != nullptr) {

@@ -56,6 +56,9 @@ public:
     float controlRadiusInPixels() const { return controlRadiusInPixels_; }
     Vec3 worldFowardDirection() const { return worldFowardDirection_; }
     Vec3 moveDirection() const { return moveDirection_; }
+    // The fighter has no touch handling: in the sandbox the joystick (OldPlayerSteering) writes the
+    // move direction here and the deflection into moveCoef.
+    void SetMoveDirection(const Vec3& direction) { moveDirection_ = direction; }
     Vec3 lastPlayerPos() const { return lastPlayerPos_; }
     GameObject* currentDamageTarget() const { return currentDamageTarget_.Get(); }
     TunningManager* tunningManager() const;

@@ -8,6 +8,7 @@
 #include "platform/ui/UiText.h"
 #include "team/CameraFollow.h"
 #include "team/JoystickUI.h"
+#include "tuning/OldPlayerSteering.h"
 #include "tuning/PlayerControllerOld.h"
 #include "tuning/TunningManager.h"
 #include "weapons/BaseWeapon.h"
@@ -23,6 +24,9 @@ void RegisterTuningTypes() {
     registry.Register<PlayerControllerOld>(
         "PlayerControllerOld",
         "The earlier single-fighter controller, kept for the sandbox and the tuning panel.");
+    registry.Register<OldPlayerSteering>(
+        "OldPlayerSteering",
+        "The sandbox's floating joystick for the earlier fighter, and a camera that keeps up with it.");
 }
 
 } // namespace rs

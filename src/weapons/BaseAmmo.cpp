@@ -7,6 +7,7 @@
 #include "platform/Transform.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
@@ -112,6 +113,7 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
     }
     const bool victimIsBot = fighter->isBot();
     fighter->Damage(damage);
+    AudioSystem::Get().PlayOnce(hitClip.path());
     exploded = true;
     gameObject().world().Destroy(&gameObject(), destroyDelayVFX);
     if (victimIsBot) {
@@ -135,7 +137,8 @@ void BaseAmmo::Register(TypeBuilder<BaseAmmo>& type) {
         .Field("speed", &BaseAmmo::speed)
         .Field("damage", &BaseAmmo::damage)
         .Field("explosionForce", &BaseAmmo::explosionForce)
-        .Field("explosionRadius", &BaseAmmo::explosionRadius);
+        .Field("explosionRadius", &BaseAmmo::explosionRadius)
+        .Field("hitClip", &BaseAmmo::hitClip);
 }
 
 } // namespace rs

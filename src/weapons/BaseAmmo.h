@@ -34,6 +34,8 @@ public:
     int damage = 0;
     float explosionForce = 20.0f;
     float explosionRadius = 5.0f;
+    // Played, tied to no source, where the plain projectile hits a fighter.
+    AudioClipRef hitClip;
 
 protected:
     float timer = 0.0f;

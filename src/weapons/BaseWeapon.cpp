@@ -5,12 +5,15 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
-#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/particles/BurstEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
+
+#include <glm/geometric.hpp>
+#include <limits>
 
 namespace rs {
 namespace {
@@ -85,7 +88,7 @@ void BaseWeapon::Shoot(const Vec3& target) {
         copy->transform().LookAt(target);
         copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
         copy->SetActive(true);
-        AudioLimiter::PlayOneShot(shotClip.path(), kShotVolume);
+        AudioSystem::Get().PlayOnce(shotClip.path(), kShotVolume);
         if (BurstEmitter* flash = BurstEmitter::Find(kMuzzleFlash)) {
             flash->EmitAt(pivot->position(), copy->transform().rotation());
         }
@@ -94,12 +97,12 @@ void BaseWeapon::Shoot(const Vec3& target) {
 }
 
 GameObject* BaseWeapon::FindClosestObj(const std::vector<Collider*>& objs) const {
-    if (objs.empty()) {
-        return nullptr;
-    }
-    const Vec3 origin = transform().position();
-    Collider* best = objs.front();
-    float bestDistance = glm::distance(best->transform().position(), origin);
+    return NearestTo(transform().position(), objs);
+}
+
+GameObject* BaseWeapon::NearestTo(const Vec3& origin, const std::vector<Collider*>& objs) {
+    Collider* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
     for (Collider* c : objs) {
         const Vec3 offset = c->transform().position() - origin;
         if (glm::dot(offset, offset) < 1e-10f) {
@@ -111,7 +114,7 @@ GameObject* BaseWeapon::FindClosestObj(const std::vector<Collider*>& objs) const
             bestDistance = d;
         }
     }
-    return &best->gameObject();
+    return best ? &best->gameObject() : nullptr;
 }
 
 void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {

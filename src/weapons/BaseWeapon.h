@@ -58,9 +58,14 @@ public:
 
     static void Register(TypeBuilder<BaseWeapon>& type);
 
+    // The auto-aim's nearest pick, shared by the guns and the rocket launcher: the object of the
+    // collider nearest to `origin`, skipping every collider at `origin` itself (the shooter's own, or
+    // a target standing exactly there: turning towards it would turn nowhere); ties keep the earlier
+    // one; null when nothing is left.
+    static GameObject* NearestTo(const Vec3& origin, const std::vector<Collider*>& objs);
+
 protected:
-    // The object of the collider nearest to the weapon's position; colliders at the weapon's own
-    // position are never chosen unless first; ties keep the earlier one; null for an empty list.
+    // NearestTo from the weapon's position.
     GameObject* FindClosestObj(const std::vector<Collider*>& objs) const;
     // if cooldownTimer < cooldown: cooldownTimer += frame time.
     void CooldownStep();

@@ -13,7 +13,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "team/BaseCharacter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rs {
 
@@ -24,6 +26,11 @@ int Missle::AreaDamage(float radius, float distance, int damage) {
         return 0;
     }
     return amount >= static_cast<float>(damage) ? damage : static_cast<int>(amount);
+}
+
+BaseCharacter* Missle::FighterOf(GameObject& object) {
+    // The direct hit and the explosion find the fighter alike: on the collider's object or above it.
+    return object.GetComponentInParent<BaseCharacter>();
 }
 
 void Missle::Awake() {
@@ -78,7 +85,7 @@ void Missle::OnTriggerEnter(Collider& other) {
     } else {
         Log::Error("Missle \"" + gameObject().name + "\" hit \"" + hit.Path() + "\" without a rigid body");
     }
-    if (BaseCharacter* fighter = hit.GetComponentInParent<BaseCharacter>()) {
+    if (BaseCharacter* fighter = FighterOf(hit)) {
         fighter->Damage(damage);
     } else {
         Log::Error("Missle \"" + gameObject().name + "\" hit \"" + hit.Path() + "\", tagged \"" + hit.tag() +
@@ -96,6 +103,9 @@ void Missle::Explode() {
     const bool ownerIsBot = owner && owner->isBot();
     const int32_t ownerId = owner ? owner->Id() : 0;
     bool skip = false;
+    // A fighter with several colliders (a bot's knife, a recruit's pick-up sphere) is hurt and pushed
+    // once per explosion.
+    std::vector<const BaseCharacter*> reached;
     for (Collider* k : Physics::OverlapSphere(centre, explosionRadius)) {
         Rigidbody* body = k->attachedRigidbody();
         if (!body) {
@@ -105,7 +115,11 @@ void Missle::Explode() {
         if ((owner && obj.tag() == owner->gameObject().tag()) || obj.CompareTag("Bullet")) {
             continue;
         }
-        if (BaseCharacter* fighter = obj.GetComponent<BaseCharacter>()) {
+        if (BaseCharacter* fighter = FighterOf(obj)) {
+            if (std::find(reached.begin(), reached.end(), fighter) != reached.end()) {
+                continue;
+            }
+            reached.push_back(fighter);
             if (fighter->Id() == ownerId) {
                 skip = true;
                 continue;

@@ -10,7 +10,9 @@ namespace rs {
 // pushed and its fighter takes the area damage
 //   amount = clamp(trunc((explosionRadius - d) * damage / explosionRadius), 0, damage)
 // with d the distance from the rocket to the fighter's object (damage is dealt only when the owner or
-// the victim is a bot). The shooter is never damaged or pushed. Needs a collider on its object, an
+// the victim is a bot). The fighter is found the same way for both, on the collider's object or its
+// parents, and an explosion reaches each fighter once however many colliders it has. The shooter is
+// never damaged or pushed. Needs a collider on its object, an
 // audioSource and an explosionPrefab child (inactive until the explosion).
 class Missle : public BaseAmmo {
 public:
@@ -30,6 +32,8 @@ public:
     static void Register(TypeBuilder<Missle>& type);
 
 private:
+    static BaseCharacter* FighterOf(GameObject& object);
+
     bool explosed = false;
     Vec3 lastPos{0.0f};
 };

@@ -53,9 +53,12 @@ TEST_F(FirebaseAnalyticAdapterTest, LogsWithTheClientThenWritesTheSendLine) {
     for (const auto& [level, text] : engine.LogLines()) {
         logged.push_back(text);
     }
-    EXPECT_EQ(logged,
-              (std::vector<std::string>{"Send event Level_Start to Firebase", "Send event Empty to Firebase",
-                                        "Send event Bare to Firebase"}));
+    // The service's own line for every event; once, first, where the events really go.
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Analytics: events are written to " + AnalyticsClient::FilePath() +
+                              " (one JSON line each); nothing is sent to an outside analytics service",
+                          "Send event Level_Start to Firebase", "Send event Empty to Firebase",
+                          "Send event Bare to Firebase"}));
 }
 
 TEST_F(FirebaseAnalyticAdapterTest, InsideTheEditorNothingIsSent) {

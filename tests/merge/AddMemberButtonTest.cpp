@@ -1,4 +1,5 @@
 #include "MergeScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiText.h"
@@ -76,7 +77,9 @@ TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial
 
 TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
     MergeScene s;
-    ASSERT_TRUE(s.Start(MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1700)));
+    SaveData veteran = MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1700);
+    veteran.actualLevelNumber = 2;
+    ASSERT_TRUE(s.Start(veteran));
     AddMemberButton& button = *s.button();
     EXPECT_FALSE(button.newGame());
     EXPECT_FALSE(Overlays(s).darken->activeSelf());
@@ -96,18 +99,58 @@ TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
     EXPECT_FALSE(Overlays(s).tutor->activeSelf());
 }
 
+// Only a player who has bought nothing and finished no level is new; what the grid holds says nothing
+// (a veteran may keep a single level-1 unit, or have merged everything into one).
+TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel) {
+    struct Case {
+        const char* what;
+        Grid grid;
+        int membersBought;
+        int actualLevelNumber;
+        bool newGame;
+    };
+    const Case cases[] = {
+        {"fresh save", kDefault, 0, 1, true},
+        {"veteran at level 5 with one level-1 unit", kDefault, 3, 5, false},
+        {"a level won, nothing bought", kDefault, 0, 2, false},
+        {"bought, then merged down to one unit", {-1, -1, -1, -1, 1, -1, -1, -1, 0}, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MergeScene s;
+        SaveData data = MergeScene::Save(c.grid, 400, c.membersBought);
+        data.actualLevelNumber = c.actualLevelNumber;
+        ASSERT_TRUE(s.Start(data));
+        EXPECT_EQ(s.button()->newGame(), c.newGame);
+        EXPECT_EQ(Overlays(s).darken->activeSelf(), c.newGame);
+    }
+}
+
 TEST(AddMemberButtonTest, PressingTheButtonOnScreenBuys) {
     MergeScene s;
     ASSERT_TRUE(s.Start(MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 800, 4)));
     const Vec2 centre = s.button()->gameObject().GetComponent<RectTransform>()->ScreenCenter();
-    s.t.TouchDown(centre);
-    s.t.Frame();
-    s.t.TouchUp(centre);
-    s.t.Frame();
+    auto press = [&] {
+        s.t.TouchDown(centre);
+        s.t.Frame();
+        s.t.TouchUp(centre);
+        s.t.Frame();
+    };
+    AudioSystem& audio = AudioSystem::Get();
+    press();
     // Price 500 + 4 × 50; the press on the button is no press on the grid.
     EXPECT_EQ(CashManager::instance()->Cash(), 100);
     EXPECT_EQ(s.record().gridObjs, (Grid{1, 0, 0, 0, 2, 0, 0, 0, 0}));
     EXPECT_EQ(s.merge().SelectedCell(), nullptr);
+    // Every press clicks; a paid purchase also rings up.
+    EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
+    EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 1u);
+
+    s.t.Frame(40); // both sounds have ended
+    press();       // 750 with 100 in the wallet
+    EXPECT_EQ(CashManager::instance()->Cash(), 100);
+    EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
+    EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 0u);
 }
 
 } // namespace

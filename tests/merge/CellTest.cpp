@@ -62,6 +62,34 @@ TEST(CellTest, PreviewPlaysWhileHoveringAnEqualUnitAndStopsOnTheDragPlane) {
     EXPECT_FALSE(BeforeMerge(target)); // the merge effect ends it
 }
 
+// Over an equal unit (previewing), then straight onto a different one and dropped there: the swap
+// leaves no unit glowing, whether the pointer rested on the second cell or was lifted as it arrived.
+TEST(CellTest, NoPreviewSurvivesASwapReachedStraightFromAPreviewingCell) {
+    for (const bool restOnSecond : {true, false}) {
+        SCOPED_TRACE(restOnSecond ? "rests on the second cell" : "lifted on arrival");
+        MergeScene s;
+        ASSERT_TRUE(s.Start(MergeScene::Save({1, 1, 2, 0, 0, 0, 0, 0, 0})));
+        s.t.TouchDown(s.CellPoint(0));
+        s.t.Frame();
+        s.t.TouchMove(s.CellPoint(1));
+        s.t.Frame(2);
+        ASSERT_TRUE(Preview(s.cell(1)));
+        ASSERT_TRUE(Preview(s.cell(0)));
+        s.t.TouchMove(s.CellPoint(2));
+        if (restOnSecond) {
+            s.t.Frame(2);
+        }
+        s.t.TouchUp(s.CellPoint(2));
+        s.t.Frame();
+        ASSERT_EQ(s.record().gridObjs[0], 2); // swapped
+        ASSERT_EQ(s.record().gridObjs[2], 1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Preview(s.cell(i))) << "cell " << i;
+            EXPECT_FALSE(BeforeMerge(s.cell(i))) << "cell " << i;
+        }
+    }
+}
+
 TEST(CellTest, NoPreviewOverADifferentOrAMaxLevelUnit) {
     for (const Grid& grid : {Grid{1, 2, 0, 0, 0, 0, 0, 0, 0}, Grid{6, 6, 0, 0, 0, 0, 0, 0, 0}}) {
         MergeScene s;

@@ -11,6 +11,7 @@
 #include "merge/MergeObj.h"
 #include "merge/MergeSystem.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/Camera.h"
@@ -38,12 +39,14 @@ public:
         RegisterRenderTypes();
         RegisterUiTypes();
         RegisterAnimationTypes();
+        RegisterAudioTypes();
         RegisterParticleTypes();
         RegisterProgressTypes();
         RegisterMergeTypes();
         RegisterGameplayTypes(); // scene 0's play button reaches the level flow
         InstallPhysics(t.engine());
         InstallAnimation(t.engine());
+        InstallAudio(t.engine());
         InstallParticles(t.engine());
         InstallUi(t.engine());
     }

@@ -1,6 +1,8 @@
 #include "MergeScene.h"
 #include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/UiText.h"
 #include "progress/SaveCommand.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,10 @@ TEST_P(DropTest, ReleaseWritesTheGridAndKeepsTheCount) {
         EXPECT_EQ(MergeScene::EffectsUnder(s.cell(c.from).swapEffectPivot) +
                       MergeScene::EffectsUnder(s.cell(c.to).swapEffectPivot),
                   c.swapEffects);
+        // Every effect is heard as well as seen.
+        EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/swap.wav"), static_cast<size_t>(c.swapEffects));
+        EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/merge.wav"),
+                  static_cast<size_t>(c.mergeEffectsOnTarget));
         if (c.swapEffects > 0) {
             EXPECT_EQ(s.cell(c.to).CellObj(), dragged);
             EXPECT_EQ(s.cell(c.from).CellObj(), other);
@@ -186,17 +192,26 @@ TEST(MergeSystemTest, FocusLossWritesWhatWasDoneToTheSaveFile) {
               R"("gridObjs":[0,-1,-1,-1,2,-1,-1,-1,-1]})");
 }
 
+// The free unit counts as a purchase: the price on the button follows at once (B twice, then BUY
+// costs 600 and says so).
 TEST(MergeSystemTest, BKeyAddsAFreeUnitAndRaisesTheNextPrice) {
     MergeScene s;
-    ASSERT_TRUE(s.Start(MergeScene::Save(kDefault, 400)));
+    ASSERT_TRUE(s.Start(MergeScene::Save(kDefault, 1000)));
+    AddMemberButton& button = *s.button();
     s.t.Key(KeyCode::B);
     s.t.Frame();
     EXPECT_EQ(s.record().gridObjs, (Grid{1, 0, 0, 0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(Cell::busyCellsCount, 2);
-    EXPECT_EQ(CashManager::instance()->Cash(), 400);
+    EXPECT_EQ(CashManager::instance()->Cash(), 1000);
     EXPECT_EQ(s.record().membersBought, 1);
-    s.button()->UpdateButton();
-    EXPECT_EQ(s.button()->totalMemberCost(), 550);
+    EXPECT_EQ(button.totalMemberCost(), 550);
+    EXPECT_EQ(button.buyCost->text, "550");
+    s.t.Key(KeyCode::B);
+    s.t.Frame();
+    EXPECT_EQ(button.buyCost->text, "600");
+    button.BuyMember();
+    EXPECT_EQ(CashManager::instance()->Cash(), 400);
+    EXPECT_EQ(button.buyCost->text, "650");
 }
 
 TEST(MergeSystemTest, BuyingOnAFullGridUpgradesTheFirstOfTheWeakest) {

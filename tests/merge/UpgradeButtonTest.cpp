@@ -98,6 +98,11 @@ TEST(UpgradeButtonTest, ATapBuysTheUpgradeWith5000CashAndDoesNothingWith4999) {
         EXPECT_EQ(g.Upgrade()->IsGradable(), affordable);
         EXPECT_EQ(g.TowerColour(), affordable ? Vec4(1.0f) : dim);
         EXPECT_EQ(g.ButtonAnimation().IsPlaying("Pulse"), affordable); // the call to action
+        // A short wallet dims the price as it dims the buy button's.
+        const AddMemberButton* buy = g.t.Get<AddMemberButton>("Canvas/BuyButton");
+        ASSERT_NE(buy, nullptr);
+        EXPECT_FLOAT_EQ(g.Part("Price")->GetComponent<CanvasGroup>()->alpha,
+                        affordable ? 1.0f : buy->notEnoughToBuyAlpha);
 
         g.Tap(kButton);
         EXPECT_EQ(g.Cash(), affordable ? 0 : cash);
@@ -129,6 +134,26 @@ TEST(UpgradeButtonTest, ATapBuysTheUpgradeWith5000CashAndDoesNothingWith4999) {
         EXPECT_EQ(g.Cash(), 5000);
         EXPECT_TRUE(g.t.Errors().empty());
     }
+}
+
+// Like the buy button, the upgrade follows the wallet: a unit bought from 5400 leaves 4900, and the
+// upgrade dims, stops its call to action and no longer takes the wallet below zero.
+TEST(UpgradeButtonTest, AUnitBoughtBelowThePriceDimsTheUpgradeAgain) {
+    Game g;
+    ASSERT_TRUE(g.Start(5400));
+    ASSERT_TRUE(g.Upgrade()->IsGradable());
+    const AddMemberButton* buy = g.t.Get<AddMemberButton>("Canvas/BuyButton");
+    ASSERT_NE(buy, nullptr);
+    const Vec4 bright = g.TowerColour();
+    g.Tap("Canvas/BuyButton");
+    ASSERT_EQ(g.Cash(), 4900);
+    EXPECT_FALSE(g.Upgrade()->IsGradable());
+    EXPECT_NE(g.TowerColour(), bright);
+    EXPECT_FLOAT_EQ(g.Part("Price")->GetComponent<CanvasGroup>()->alpha, buy->notEnoughToBuyAlpha);
+    EXPECT_FALSE(g.ButtonAnimation().IsPlaying("Pulse"));
+    g.Tap(kButton);
+    EXPECT_EQ(g.Cash(), 4900);
+    EXPECT_FALSE(Settings::HasKey(TowerManager::kGradedKey));
 }
 
 TEST(UpgradeButtonTest, TheUpgradeIsShownAfterAReloadAndArmsThePlayersTowerInBattle) {

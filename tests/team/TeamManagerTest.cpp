@@ -1,6 +1,7 @@
 #include "team/TeamManager.h"
 
 #include "SquadWorld.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "team/PlayerController.h"
@@ -153,11 +154,12 @@ TEST_F(Roster, RecruitWaitsThenJoinsOnceWhenTwoMembersTouchIt) {
     }
     t.PhysicsSteps(2);
     EXPECT_EQ(team->MemberCount(), 3u);
+    EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/pickup.wav"), 1u) << "heard once";
     EXPECT_TRUE(team->HasMember(recruit->gameObject()));
     EXPECT_TRUE(recruit->enabled());
     EXPECT_EQ(recruit->gameObject().tag(), "Player");
     EXPECT_FALSE(recruit->Rb()->isKinematic());
-    EXPECT_EQ(recruit->meshRenderer->material().path, "materials/unit_teal.json");
+    EXPECT_EQ(recruit->meshRenderer->material().path, "models/fighter_3.glb#Uniform"); // its own again
     EXPECT_FALSE(recruit->transform().Find("WaitFX")->gameObject().activeSelf());
     EXPECT_TRUE(recruit->transform().Find("PickFX")->gameObject().activeSelf());
     t.Frame();

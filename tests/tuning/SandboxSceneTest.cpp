@@ -6,6 +6,7 @@
 #include "flow/FlowModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/render/Camera.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressModule.h"
@@ -17,6 +18,8 @@
 #include "weapons/launcher/LauncherModule.h"
 #include "weapons/launcher/WeaponManager.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 namespace rs::test {
@@ -52,6 +55,68 @@ TEST(SandboxSceneTest, LoadsArmsTheFighterAndFires) {
     launcher.cooldownTimer = launcher.shootCooldown;
     t.Frame(60);
     EXPECT_LT(launcher.cooldownTimer, launcher.shootCooldown); // a sequence was fired
+    for (const std::string& e : t.Errors()) {
+        ADD_FAILURE() << e;
+    }
+}
+
+// The sandbox is played by hand: a drag on the screen walks the earlier fighter (which has no touch
+// handling of its own) forward onto the rocket pickup ahead of it, the camera comes along, letting go
+// stops the push, rails keep it in the arena, and the towers' target dummies, spawned 5 units up, stand on
+// the ground.
+TEST(SandboxSceneTest, TheJoystickWalksTheFighterToThePickupAndTheDummiesStandOnTheGround) {
+    TestEngine t;
+    RegisterSandboxModules(t);
+    ASSERT_TRUE(t.LoadSceneFile(kSandbox));
+    t.Frame();
+    auto& fighter = *t.Get<PlayerControllerOld>("Player");
+    WeaponManager& launcher = *t.Get<WeaponManager>("Player");
+    GameObject* joystick = FindAnywhere(t.world(), "JoystickCanvas/Joystick");
+    ASSERT_NE(joystick, nullptr);
+    const Vec3 cameraOffset = Camera::main()->transform().position() - fighter.transform().position();
+    EXPECT_FALSE(launcher.HasAmmo());
+
+    t.TouchDown(Vec2{360.0f, 400.0f});
+    t.Frame();
+    EXPECT_TRUE(joystick->activeSelf());
+    t.TouchMove(Vec2{360.0f, 560.0f}); // straight up the screen, past the joystick's radius
+    t.Frame();
+    EXPECT_FLOAT_EQ(fighter.moveCoef, 1.0f);
+    EXPECT_NEAR(fighter.moveDirection().z, 1.0f, 1e-4f);
+    for (int frame = 0; frame < 90 && !launcher.HasAmmo(); ++frame) {
+        t.Frame();
+    }
+    EXPECT_EQ(launcher.Ammo(), 4) << "walked onto RocketAmmo_1";
+    t.Frame(); // the taken pickup is removed at the end of the frame
+    EXPECT_EQ(t.Find("RocketAmmo_1"), nullptr);
+    EXPECT_GT(fighter.transform().position().z, 4.0f);
+    EXPECT_NEAR(
+        glm::distance(Camera::main()->transform().position() - fighter.transform().position(), cameraOffset),
+        0.0f, 1e-3f);
+
+    t.TouchUp(Vec2{360.0f, 560.0f});
+    t.Frame();
+    EXPECT_EQ(fighter.moveCoef, 0.0f);
+    EXPECT_FALSE(joystick->activeSelf());
+
+    // Held on far beyond the arena's corner, the rails keep the fighter on the ground.
+    t.TouchDown(Vec2{360.0f, 400.0f});
+    t.Frame();
+    t.TouchMove(Vec2{480.0f, 560.0f});
+    t.Frame(300);
+    t.TouchUp(Vec2{480.0f, 560.0f});
+    t.Frame();
+    const Vec3 at = fighter.transform().position();
+    EXPECT_LT(std::abs(at.x), 30.0f);
+    EXPECT_LT(at.z, 55.0f);
+    EXPECT_NEAR(at.y, 0.0f, 0.1f);
+
+    for (const char* tower : {"Tower_1", "Tower_2"}) {
+        SCOPED_TRACE(tower);
+        const GameObject* dummy = t.Get<TowerManager>(tower)->Owner();
+        ASSERT_NE(dummy, nullptr);
+        EXPECT_NEAR(dummy->transform().position().y, 0.0f, 0.05f);
+    }
     for (const std::string& e : t.Errors()) {
         ADD_FAILURE() << e;
     }

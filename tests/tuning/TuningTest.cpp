@@ -27,6 +27,7 @@
 #include "weapons/launcher/LauncherModule.h"
 #include "weapons/launcher/WeaponManager.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -208,6 +209,21 @@ TEST_F(TuningTest, HorizontalSpeedIsCappedWithoutTouchingTheVerticalSpeed) {
     t.PhysicsSteps(1);
     EXPECT_EQ(Panel().maxSpeed->color, (Vec4{0.0f, 0.0f, 1.0f, 1.0f}));
     EXPECT_NE(Panel().speed->text.find("Скорость: "), std::string::npos);
+}
+
+// The turn to the heading interpolates without a clamp: a factor above 1 (rotationSpeed × step time =
+// 75 × 0.02) goes past the heading. From facing +z towards a heading of 90°, the normalised
+// interpolation (1 − 1.5) q0 + 1.5 q90 lands at 2·atan2(1.5 sin 45°, 1 + 1.5 (cos 45° − 1)) ≈ 124.3°.
+TEST_F(TuningTest, HeadingTurnIsUnclamped) {
+    Load();
+    Player().rotationSpeed = 75.0f;
+    Player().SetMoveDirection(Vec3{1.0f, 0.0f, 0.0f});
+    t.PhysicsSteps(1);
+    const float half = 45.0f * math::kDeg2Rad;
+    const float expected = 2.0f * std::atan2(1.5f * std::sin(half), 1.0f + 1.5f * (std::cos(half) - 1.0f));
+    const Vec3 f = t.Find("Player")->transform().forward();
+    EXPECT_NEAR(std::atan2(f.x, f.z), expected, 1e-3f);
+    EXPECT_NEAR(Player().Angle(), 90.0f, 1e-4f);
 }
 
 TEST_F(TuningTest, CooldownRingShowsReadyColourAtAFullFill) {

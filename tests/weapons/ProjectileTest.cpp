@@ -1,4 +1,5 @@
 #include "WeaponsFixture.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/Missle.h"
@@ -74,12 +75,15 @@ TEST_F(ProjectileTest, PlainProjectileHitsByTagAndOwner) {
             t.world().Destroy(t.Find("S"));
         }
         bool jelly = false;
+        bool heard = false;
         for (int frame = 0; frame < 45; ++frame) { // 0.75 s: 22 units at 30 per second
             t.Frame();
             jelly = jelly || CountNamed("JellyHit") > 0;
+            heard = heard || AudioSystem::Get().PlayingCount("sounds/hit.wav") > 0;
         }
         EXPECT_EQ(F("T").Health(), c.health);
         EXPECT_EQ(jelly, c.jelly);
+        EXPECT_EQ(heard, c.health < 100) << "a hit is heard, a pass-through is not";
         EXPECT_EQ(CountNamed("JellyHit"), 0) << "the bot-hit effect is removed after its duration";
         const float pushed = glm::length(t.Get<Rigidbody>("T")->velocity());
         if (c.health == 100) {
@@ -190,6 +194,42 @@ TEST_F(ProjectileTest, ExplosionDamagesAndPushesByOwnerAndDistance) {
         EXPECT_TRUE(test::FindAnywhere(t.world(), rocket.gameObject().name + "/Explosion")->activeSelf());
         EXPECT_FALSE(test::FindAnywhere(t.world(), rocket.gameObject().name + "/Body")->activeSelf());
         EXPECT_FALSE(rocket.GetComponent<Collider>()->enabled());
+    }
+}
+
+// A fighter whose collider sits on a child object (its root holds the fighter and the body), with a
+// second collider on its knife: the direct hit and the explosion both find it, and one explosion
+// hurts it once.
+TEST_F(ProjectileTest, RocketFindsAFighterAboveItsColliderAlikeForHitAndBlast) {
+    const std::string rocketGun =
+        R"("Gun:GunSmall": {"cooldown": 0, "ammoPrefab": {"template": "templates/weapons/Missle.json"}})";
+    const std::string boxed = R"({"name": "Boxed", "tag": "Bot", "layer": "Bot", "position": [0, 0, 8],
+        "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BaseCharacter"}],
+        "children": [
+          {"name": "Animator", "components": [{"type": "Animator", "controller": "controllers/fighter.json"},
+                                              {"type": "CharacterAnimationScript"}]},
+          {"name": "Hitbox", "tag": "Bot", "layer": "Bot",
+           "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2}]},
+          {"name": "Blade", "position": [0.35, 1.1, 0.4],
+           "components": [{"type": "Knife", "damage": 15},
+                          {"type": "BoxCollider", "size": [1.6, 0.2, 0.8], "isTrigger": true}]},
+          {"name": "Healthbar", "children": [{"name": "Slider", "components": [{"type": "RectTransform"},
+             {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100}]}]}]})";
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct hit" : "explosion beside it");
+        ASSERT_TRUE(
+            Load(std::string(kCamera) + "," + Fighter("S", "Player", "[0, 0, 0]", rocketGun) + "," + boxed));
+        BaseCharacter& target = F("Boxed");
+        if (direct) {
+            F("S").weapon->Fire({0.35f, 1.1f, 8.0f});
+            t.Frame(45);
+            EXPECT_LT(target.Health(), 100 - 60) << "the direct hit's full damage plus the area damage";
+        } else {
+            Missle& rocket =
+                static_cast<Missle&>(Spawn(*F("S").weapon->ammoPrefab, {0, 0, 6}, {0, 0, 7}, &F("S")));
+            rocket.Explode();
+            EXPECT_EQ(target.Health(), 100 - 36) << "(5 - 2) × 60 / 5, once for both colliders";
+        }
     }
 }
 

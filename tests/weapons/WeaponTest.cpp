@@ -109,6 +109,9 @@ TEST_F(WeaponTest, AutoAimPicksTheNearestBotOrMarkInsideTheCone) {
         {"tie, other order", {{"Left", "Bot", {-4, 0, 10}}, {"Right", "Bot", {4, 0, 10}}}, "Left"},
         {"a bot's gun never turns", {{"Bot1", "Bot", {3, 0, 10}}}, nullptr, 30.0f, "Bot"},
         {"beyond autoAimDistance", {{"Far", "Bot", {0.5f, 0, 70}}}, nullptr},
+        {"a target at the gun's own place is skipped, even first",
+         {{"Here", "Mark", {0, 0, 0}}, {"Bot1", "Bot", {3, 0, 10}}},
+         "Bot1"},
     };
     const Vec3 gunPos{0.0f, 1.1f, 0.0f};
     for (const Case& c : cases) {

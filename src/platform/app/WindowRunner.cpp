@@ -230,6 +230,14 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         if (lastFrame && !options.screenshotFile.empty() &&
             render->TakeScreenshotNow(options.screenshotFile)) {
             Log::Info("Screenshot written to " + options.screenshotFile);
+            // The pictured frame's cost, for judging a level against the draw-call budget.
+            const RenderStats& stats = render->Stats();
+            Log::Info("Screenshot frame: " + std::to_string(stats.drawCalls) + " draw calls (shadow " +
+                      std::to_string(stats.shadowDrawCalls) + ", scene " +
+                      std::to_string(stats.sceneDrawCalls) + ", particles " +
+                      std::to_string(stats.particleDrawCalls) + ", interface " +
+                      std::to_string(stats.uiDrawCalls) + "), " + std::to_string(stats.visibleItems) +
+                      " items drawn");
         }
         window.SwapBuffers();
         if (engine.QuitRequested()) {

@@ -79,31 +79,39 @@ AudioVoice AudioLimiter::Play(AudioSystem& audio, const std::string& path, bool 
     }
     Count& count = counts_[path];
     AudioMixer& mixer = audio.Mixer();
-    std::vector<AudioVoice>& voices = sounding_[path];
-    std::erase_if(voices, [&mixer](AudioVoice v) { return !mixer.IsPlaying(v); });
+    std::vector<Sounding>& voices = sounding_[path];
+    std::erase_if(voices, [&mixer](const Sounding& s) { return !mixer.IsPlaying(s.voice); });
     if (static_cast<int>(voices.size()) >= voiceLimit_) {
         ++count.dropped;
         return {};
     }
     ++count.played;
     std::shared_ptr<const AudioClip> clip;
+    bool variant = false;
     if (vary) {
         const auto index = std::min(
             static_cast<std::size_t>(NextUnit() * static_cast<float>(kPitches.size())), kPitches.size() - 1);
         clip = Variant(audio, path, index);
+        variant = kPitches[index] != 1.0f;
         volume *= 1.0f - kVolumeSpread * NextUnit();
     } else {
         clip = audio.Clip(path);
     }
     AudioVoice voice = mixer.Play(std::move(clip), loop, volume);
     if (voice.valid()) {
-        voices.push_back(voice);
+        voices.push_back({voice, variant});
     }
     return voice;
 }
 
-AudioVoice AudioLimiter::PlayOneShot(const std::string& path, float volume) {
-    return Get().Play(AudioSystem::Get(), path, false, std::clamp(volume, 0.0f, 1.0f), true);
+std::size_t AudioLimiter::SoundingVariants(const AudioMixer& mixer, const std::string& path) const {
+    auto found = sounding_.find(path);
+    if (found == sounding_.end()) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+        std::count_if(found->second.begin(), found->second.end(),
+                      [&mixer](const Sounding& s) { return s.variant && mixer.IsPlaying(s.voice); }));
 }
 
 } // namespace rs

@@ -41,8 +41,9 @@ public:
     // clip already sounds on voiceLimit voices. A null handle for a dropped play or an empty path; an
     // empty path is not counted.
     AudioVoice Play(AudioSystem& audio, const std::string& path, bool loop, float volume, bool vary);
-    // A varied one-shot with no AudioSource, for effects that have none (a gun's report).
-    static AudioVoice PlayOneShot(const std::string& path, float volume = 1.0f);
+    // Voices of `path` started here that play a pitch variant rather than the clip itself (the
+    // mixer counts those under another clip).
+    std::size_t SoundingVariants(const AudioMixer& mixer, const std::string& path) const;
 
     void SetVoiceLimit(int limit);
     int VoiceLimit() const { return voiceLimit_; }
@@ -64,7 +65,11 @@ private:
 
     int voiceLimit_ = kDefaultVoiceLimit;
     std::uint32_t state_ = 0x9E3779B9u;
-    std::unordered_map<std::string, std::vector<AudioVoice>> sounding_;
+    struct Sounding {
+        AudioVoice voice;
+        bool variant = false;
+    };
+    std::unordered_map<std::string, std::vector<Sounding>> sounding_;
     std::unordered_map<std::string, std::array<std::shared_ptr<const AudioClip>, kPitches.size()>> variants_;
     std::map<std::string, Count> counts_;
 };

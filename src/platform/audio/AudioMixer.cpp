@@ -127,6 +127,11 @@ std::size_t AudioMixer::PlayingCount() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
 }
 
+std::size_t AudioMixer::PlayingCount(const AudioClip* clip) const {
+    return static_cast<std::size_t>(std::count_if(
+        voices_.begin(), voices_.end(), [clip](const Voice& v) { return v.active && v.clip.get() == clip; }));
+}
+
 void AudioMixer::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }

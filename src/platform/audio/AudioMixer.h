@@ -37,6 +37,8 @@ public:
     // Frames played since the start (or the last wrap of a loop); 0 for a voice that is not playing.
     std::size_t Position(AudioVoice voice) const;
     std::size_t PlayingCount() const;
+    // Voices playing `clip` right now (shared clips compare by identity).
+    std::size_t PlayingCount(const AudioClip* clip) const;
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_; }

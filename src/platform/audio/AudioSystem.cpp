@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/Assets.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/audio/NullAudioDevice.h"
 
 namespace rs {
@@ -51,6 +52,18 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
         std::make_shared<const AudioClip>(AudioClip::LoadFile(Assets::Resolve(path), mixer_->SampleRate()));
     clips_.emplace(path, clip);
     return clip;
+}
+
+void AudioSystem::PlayOnce(const std::string& path, float volume) {
+    if (!path.empty()) {
+        // A varied, limited one-shot: see AudioLimiter.
+        AudioLimiter::Get().Play(*this, path, false, volume, true);
+    }
+}
+
+std::size_t AudioSystem::PlayingCount(const std::string& path) {
+    const std::shared_ptr<const AudioClip> clip = Clip(path);
+    return clip ? mixer_->PlayingCount(clip.get()) + AudioLimiter::Get().SoundingVariants(*mixer_, path) : 0;
 }
 
 } // namespace rs

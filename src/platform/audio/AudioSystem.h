@@ -31,6 +31,14 @@ public:
     // nothing; an empty path gives null without a message.
     std::shared_ptr<const AudioClip> Clip(const std::string& path);
 
+    // Plays the clip at `path` once at `volume`, tied to no source: it plays out even when whatever
+    // asked for it is removed in the same frame (a projectile that hit, a pickup that was taken).
+    // An empty path plays nothing. Goes through the AudioLimiter: held to the clip's voice limit and
+    // slightly varied in pitch and volume.
+    void PlayOnce(const std::string& path, float volume = 1.0f);
+    // Voices playing the clip at `path` right now, its pitch variants included.
+    std::size_t PlayingCount(const std::string& path);
+
     AudioMixer& Mixer() { return *mixer_; }
     bool IsNull() const { return device_->IsNull(); }
 

@@ -75,6 +75,7 @@ private:
         GLuint positions = 0;
         GLuint normals = 0;
         GLuint uvs = 0;
+        GLuint colors = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
         size_t vertexCount = 0;

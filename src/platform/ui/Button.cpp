@@ -1,10 +1,16 @@
 #include "platform/ui/Button.h"
 
+#include "platform/Engine.h"
+#include "platform/audio/AudioSystem.h"
+
 namespace rs {
 
 void Button::OnPointerUp(const Vec2& screenPoint, bool inside) {
     Selectable::OnPointerUp(screenPoint, inside);
     if (inside && interactable && isActiveAndEnabled()) {
+        if (const Engine* engine = Engine::Current()) {
+            AudioSystem::Get().PlayOnce(engine->project().clickSound);
+        }
         onClick.Invoke();
     }
 }

@@ -5,7 +5,8 @@
 
 namespace rs {
 
-// A control that runs onClick when a press that started on it is released over it.
+// A control that runs onClick when a press that started on it is released over it. Every click first
+// plays the project's click sound (project.json "ui": {"clickSound": ...}), so no button is silent.
 class Button : public Selectable {
 public:
     Callbacks onClick;

@@ -1,6 +1,7 @@
 #include "weapons/launcher/RocketAmmoPickup.h"
 
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "weapons/launcher/WeaponManager.h"
 
@@ -9,7 +10,8 @@ namespace rs {
 void RocketAmmoPickup::Register(TypeBuilder<RocketAmmoPickup>& type) {
     type.Field("rockets", &RocketAmmoPickup::rockets)
         .Field("launcherPrefab", &RocketAmmoPickup::launcherPrefab)
-        .Field("pickupEffect", &RocketAmmoPickup::pickupEffect);
+        .Field("pickupEffect", &RocketAmmoPickup::pickupEffect)
+        .Field("pickupSound", &RocketAmmoPickup::pickupSound);
 }
 
 void RocketAmmoPickup::OnTriggerEnter(Collider& other) {
@@ -22,6 +24,7 @@ void RocketAmmoPickup::OnTriggerEnter(Collider& other) {
     }
     taken_ = true;
     launcher->AddRockets(rockets, launcherPrefab.Get());
+    AudioSystem::Get().PlayOnce(pickupSound.path());
     if (GameObject* effect = pickupEffect.Get()) {
         effect->transform().SetParent(nullptr, true);
         effect->SetActive(true);

@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 namespace rs {
 
@@ -10,13 +11,14 @@ namespace rs {
 // to enter whose object (or an ancestor) carries a WeaponManager arms that launcher with `rockets`
 // rockets (WeaponManager::AddRockets with launcherPrefab, a launcher model with an
 // "ExplosionFireballFire" effect); then the pickup plays `pickupEffect` (if set, detached so it
-// outlives the pickup) and removes itself. Bombs fly through pickups; fighters without a launcher
-// leave them lying.
+// outlives the pickup) and `pickupSound`, and removes itself. Bombs fly through pickups; fighters without a
+// launcher leave them lying.
 class RocketAmmoPickup : public Component {
 public:
     int rockets = 4;
     Ref<GameObject> launcherPrefab;
     Ref<GameObject> pickupEffect;
+    AudioClipRef pickupSound;
 
     bool taken() const { return taken_; }
 

@@ -9,11 +9,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "team/BaseCharacter.h"
+#include "weapons/BaseWeapon.h"
 #include "weapons/launcher/Bomb.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
-#include <limits>
 #include <string>
 
 namespace rs {
@@ -193,17 +193,8 @@ void WeaponManager::AutoAim() {
 }
 
 GameObject* WeaponManager::FindClosestObj(const std::vector<Collider*>& objs) const {
-    const Vec3 origin = transform().position();
-    GameObject* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (Collider* c : objs) {
-        const float d = glm::length(c->transform().position() - origin);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &c->gameObject();
-        }
-    }
-    return best;
+    // The guns' rule: a collider at the launcher's own position is no target.
+    return BaseWeapon::NearestTo(transform().position(), objs);
 }
 
 void WeaponManager::AddLauncher(GameObject& launcher) {

@@ -80,7 +80,7 @@ public:
 private:
     void SpawnBunchOfRockets(int amountOfRockets);
     void AutoAim();
-    // The object of the nearest collider, measured from the launcher's object; ties keep the first.
+    // The guns' nearest pick (BaseWeapon::NearestTo) from the launcher's object.
     GameObject* FindClosestObj(const std::vector<Collider*>& objs) const;
 
     WeaponType ammoType_ = WeaponType::Empty;

@@ -33,11 +33,14 @@ TEST_F(AudioLimiterTest, DropsPlaysBeyondTheVoiceLimitOfTheirClipAndCountsEveryO
     const int limit = AudioLimiter::kDefaultVoiceLimit;
     std::vector<AudioVoice> voices;
     for (int i = 0; i < limit + 3; ++i) {
-        voices.push_back(AudioLimiter::PlayOneShot("sounds/shot.wav"));
+        voices.push_back(limiter.Play(audio, "sounds/shot.wav", false, 1.0f, true));
     }
     EXPECT_EQ(std::count_if(voices.begin(), voices.end(), [](AudioVoice v) { return v.valid(); }), limit);
     EXPECT_EQ(audio.Mixer().PlayingCount(), static_cast<std::size_t>(limit));
-    EXPECT_TRUE(AudioLimiter::PlayOneShot("sounds/hit.wav").valid());
+    // Varied or not, every voice of the clip is counted as the clip's.
+    EXPECT_EQ(audio.PlayingCount("sounds/shot.wav"), static_cast<std::size_t>(limit));
+    audio.PlayOnce("sounds/hit.wav");
+    EXPECT_EQ(audio.PlayingCount("sounds/hit.wav"), 1u);
 
     const AudioLimiter::Count shots = limiter.Counts().at("sounds/shot.wav");
     EXPECT_EQ(shots.played, limit);
@@ -46,8 +49,8 @@ TEST_F(AudioLimiterTest, DropsPlaysBeyondTheVoiceLimitOfTheirClipAndCountsEveryO
 
     // shot.wav is 0.2 s; its slowest variant a little longer.
     audio.Mixer().Advance(static_cast<std::size_t>(0.3 * audio.Mixer().SampleRate()));
-    EXPECT_TRUE(AudioLimiter::PlayOneShot("sounds/shot.wav").valid());
-    EXPECT_TRUE(AudioLimiter::PlayOneShot("").valid() == false);
+    EXPECT_TRUE(limiter.Play(audio, "sounds/shot.wav", false, 1.0f, true).valid());
+    EXPECT_FALSE(limiter.Play(audio, "", false, 1.0f, true).valid());
     EXPECT_EQ(limiter.Counts().count(""), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "LauncherFixture.h"
 #include "platform/LoadContext.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/launcher/RocketAmmoPickup.h"
 
@@ -156,6 +157,22 @@ TEST_F(WeaponManagerTest, AutoAimTurnsTowardsTheNearestTargetInTheConeUnlessABot
     }
 }
 
+// The guns' rule: a collider at the launcher's own place (here a bonus target met first, a trigger so
+// that nothing pushes the carrier off it) is no target.
+TEST_F(WeaponManagerTest, AutoAimSkipsATargetAtTheLaunchersOwnPlace) {
+    ASSERT_TRUE(Load(Carrier() + R"(, {"name": "Here", "tag": "Mark", "position": [0, 0, 0],
+                                      "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]},)" +
+                     Fighter("Target", "Bot", "[4, 0, 10]")));
+    t.Frame();
+    WeaponManager& w = Launcher();
+    w.AddRockets(1, LauncherTemplate());
+    w.cooldownTimer = w.shootCooldown;
+    w.Fire();
+    t.Frame();
+    const Vec3 forward = t.Find("Carrier")->transform().forward();
+    EXPECT_NEAR(forward.x / forward.z, 0.4f, 1e-3f) << "turned to the real target";
+}
+
 TEST_F(WeaponManagerTest, MissingBunchTemplateIsAConfigurationError) {
     ASSERT_TRUE(Load(Carrier("Player", R"(, "maxRocketsToShootSimultaniusly": 6)")));
     t.Frame();
@@ -174,7 +191,12 @@ TEST_F(WeaponManagerTest, RocketAmmoPickupArmsTheLauncherOnce) {
              R"(, {"template": "templates/bombs/RocketAmmo.json", "name": "Ammo", "position": [0, 0, 8]})"));
     t.Frame();
     t.Get<Rigidbody>("Carrier")->SetVelocity(Vec3{0.0f, 0.0f, 10.0f});
-    t.Frame(60);
+    bool heard = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        t.Frame();
+        heard = heard || AudioSystem::Get().PlayingCount("sounds/pickup.wav") > 0;
+    }
+    EXPECT_TRUE(heard);
     WeaponManager& w = Launcher();
     EXPECT_EQ(w.Ammo(), 4);
     EXPECT_EQ(w.rocketLaunchers().size(), 4u);
