@@ -47,7 +47,7 @@ public:
 
     // A squad member losing at least this share of its full health in one blow jolts the camera for
     // kHeavyHitShake seconds (explosions shake it too): the player feels the squad is in trouble.
-    static constexpr float kHeavyHitShare = 0.3f;
+    static constexpr float kHeavyHitShare = 0.25f;
     static constexpr float kHeavyHitShake = 0.15f;
 
     // Finds the animation script on "Animator", the first BaseWeapon (depth first, active objects)

@@ -55,7 +55,7 @@ void DamageNumbers::Show(const Vec3& fighterPosition, int amount, bool squadHurt
     label.color = squadHurt ? squadColor : botColor;
     label.at = fighterPosition + Vec3(0.0f, height, 0.0f);
     label.object->transform().SetPosition(label.at);
-    if (UiText* text = label.object->GetComponentInChildren<UiText>()) {
+    if (UiText* text = label.object->GetComponentInChildren<UiText>(true)) {
         text->text = "-" + std::to_string(amount);
         text->color = label.color;
     }
@@ -81,7 +81,7 @@ void DamageNumbers::Update() {
         // Placed in the world each frame: the pool's object may move (it rides on the camera rig).
         label.at.y += riseSpeed * dt;
         label.object->transform().SetPosition(label.at);
-        if (UiText* text = label.object->GetComponentInChildren<UiText>()) {
+        if (UiText* text = label.object->GetComponentInChildren<UiText>(true)) {
             // Full for the first half, then fading out.
             const float fade = std::clamp(2.0f * (1.0f - label.age / lifetime), 0.0f, 1.0f);
             text->color = Vec4(Vec3(label.color), label.color.a * fade);
