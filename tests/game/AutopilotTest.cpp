@@ -197,7 +197,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     EXPECT_GE(clips, 22);
     const std::string summary = autopilot.Summary();
     EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
-    EXPECT_NE(summary.find("  sounds/music_grid.wav "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  music/theme.ogg "), std::string::npos) << summary;
     // A battle's guns are held to their voice limit rather than all sounding at once.
     ASSERT_TRUE(sounds.count("sounds/shot.wav"));
     EXPECT_GT(sounds.at("sounds/shot.wav").dropped, 0) << summary;

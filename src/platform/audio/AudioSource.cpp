@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 namespace {
@@ -24,19 +25,19 @@ void AudioSource::SetClip(const AudioClipRef& clip) {
     if (clip == clip_) {
         return;
     }
-    AudioSystem::Get().Mixer().Stop(voice_);
+    AudioSystem::Get().Channels().Stop(voice_);
     voice_ = {};
     clip_ = clip;
 }
 
 void AudioSource::SetLoop(bool loop) {
     loop_ = loop;
-    AudioSystem::Get().Mixer().SetLoop(voice_, loop);
+    AudioSystem::Get().Channels().SetLoop(voice_, loop);
 }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    AudioSystem::Get().Mixer().SetVolume(voice_, volume_);
+    AudioSystem::Get().Channels().SetVolume(voice_, volume_);
 }
 
 void AudioSource::Play() {
@@ -44,13 +45,13 @@ void AudioSource::Play() {
         return;
     }
     AudioSystem& audio = AudioSystem::Get();
-    audio.Mixer().Stop(voice_);
-    // Through the cache rather than clip_.clip(): the mixer may have been reopened at another rate.
+    audio.Channels().Stop(voice_);
+    // Through the cache rather than clip_.clip(): the output may have been reopened in another format.
     voice_ = AudioLimiter::Get().Play(audio, clip_.path(), loop_, volume_, false);
 }
 
 void AudioSource::Stop() {
-    AudioMixer& mixer = AudioSystem::Get().Mixer();
+    AudioChannels& mixer = AudioSystem::Get().Channels();
     mixer.Stop(voice_);
     voice_ = {};
     for (AudioVoice& shot : oneShots_) {
@@ -60,7 +61,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    return AudioSystem::Get().Mixer().IsPlaying(voice_);
+    return AudioSystem::Get().Channels().IsPlaying(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
@@ -75,7 +76,33 @@ void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
                                     true);
 }
 
+AudioSource::Placement AudioSource::PlacementFrom(const AudioListenerPose& listener, Vec3 position,
+                                                  float minDistance, float maxDistance) {
+    const Vec3 offset = position - listener.position;
+    const Vec3 forward = listener.rotation * Vec3(0.0f, 0.0f, 1.0f);
+    const Vec3 right = listener.rotation * Vec3(1.0f, 0.0f, 0.0f);
+    const float along = glm::dot(offset, forward);
+    const float across = glm::dot(offset, right);
+    Placement placement;
+    placement.angle = (along == 0.0f && across == 0.0f) ? 0.0f : glm::degrees(std::atan2(across, along));
+    const float reach = std::max(maxDistance - minDistance, 0.001f);
+    placement.distance = std::clamp((glm::length(offset) - minDistance) / reach, 0.0f, 1.0f);
+    return placement;
+}
+
+void AudioSource::UpdatePlacement(const AudioListenerPose& listener) {
+    const Placement placement = PlacementFrom(listener, transform().position(), minDistance, maxDistance);
+    AudioChannels& channels = AudioSystem::Get().Channels();
+    channels.SetPosition(voice_, placement.angle, placement.distance);
+    for (AudioVoice shot : oneShots_) {
+        channels.SetPosition(shot, placement.angle, placement.distance);
+    }
+}
+
 void AudioSource::OnEnable() {
+    if (spatial) {
+        AudioSystem::Get().AddSpatialSource(this);
+    }
     if (playOnAwake) {
         Play();
     }
@@ -83,10 +110,12 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
+    AudioSystem::Get().RemoveSpatialSource(this);
 }
 
 void AudioSource::OnDestroy() {
     Stop();
+    AudioSystem::Get().RemoveSpatialSource(this);
 }
 
 void AudioSource::Register(TypeBuilder<AudioSource>& type) {
@@ -94,6 +123,9 @@ void AudioSource::Register(TypeBuilder<AudioSource>& type) {
         .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatial", &AudioSource::spatial)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);

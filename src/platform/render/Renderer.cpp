@@ -632,7 +632,7 @@ void Renderer::ShadowPass(const Mat4& lightViewProjection) {
         ++stats_.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
 }
 
 void Renderer::ScenePass(const RenderFrame& frame, const Mat4& lightViewProjection, bool shadows) {
@@ -763,6 +763,37 @@ Image Renderer::ReadPixels(int width, int height) const {
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {
     const Image image = ReadPixels(width, height);
     return image.WritePng(path);
+}
+
+bool Renderer::SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height) {
+    if (!initialized_ || width <= 0 || height <= 0) {
+        return false;
+    }
+    GLuint fbo = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        const RenderStats stats = stats_; // the picture is not a frame of the game's
+        drawTarget_ = fbo;
+        Render(frame, width, height);
+        ok = ReadPixels(width, height).WritePng(path);
+        drawTarget_ = 0;
+        stats_ = stats;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, buffers);
+    return ok;
 }
 
 } // namespace rs
