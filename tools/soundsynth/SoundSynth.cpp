@@ -438,7 +438,7 @@ std::vector<float> Recruit() {
 
 enum class Voice { Pluck, Bell, Square, Pad };
 
-struct Theme {
+struct LoopTheme {
     double bpm;
     std::array<int, 4> chordRoots; // one chord a bar, semitones from A4
     std::array<int, 3> chordShape; // intervals above the root
@@ -496,7 +496,7 @@ std::vector<float> Drum(bool kick, std::uint32_t seed) {
     return hit;
 }
 
-std::vector<float> Music(const Theme& theme) {
+std::vector<float> Music(const LoopTheme& theme) {
     const double beat = 60.0 / theme.bpm;
     std::vector<float> out = Silence(16.0 * beat);
     auto frameAt = [](double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); };
