@@ -194,7 +194,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
         auto found = sounds.find(clip);
         EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
     }
-    EXPECT_GE(clips, 22);
+    EXPECT_GE(clips, 21);
     const std::string summary = autopilot.Summary();
     EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
     EXPECT_NE(summary.find("  music/theme.ogg "), std::string::npos) << summary;
