@@ -1,6 +1,7 @@
 # All dependencies come from Debian packages (scripts/setup installs them).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(TBB REQUIRED CONFIG)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json 3.10 REQUIRED CONFIG)

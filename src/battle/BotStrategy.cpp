@@ -5,6 +5,7 @@
 #include "battle/EnemyController.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
 #include "team/TeamManager.h"
@@ -44,13 +45,15 @@ int BotStrategy::MyHealth() const {
     return controller->Health();
 }
 
-BotStrategy::Closest BotStrategy::GetClosestObject(std::span<Transform* const> objects,
-                                                   const GameObject* excludeMe,
-                                                   const Transform* sourcePoint) {
-    const Vec3 source = sourcePoint ? sourcePoint->position() : controller->transform().position();
+namespace {
+
+// The nearest non-null entry not on `excludeMe` (strictly nearer wins), over transforms or handles.
+template <typename Range>
+std::pair<Transform*, float> Nearest(const Range& objects, const GameObject* excludeMe, const Vec3& source) {
     Transform* best = nullptr;
     float bestDistance = kInf;
-    for (Transform* candidate : objects) {
+    for (const auto& entry : objects) {
+        Transform* candidate = AsPtr(entry);
         if (!candidate || &candidate->gameObject() == excludeMe) {
             continue;
         }
@@ -60,36 +63,74 @@ BotStrategy::Closest BotStrategy::GetClosestObject(std::span<Transform* const> o
             best = candidate;
         }
     }
-    if (!controller->huntModeActivated) {
-        if (bestDistance <= controller->activationRadius) {
-            controller->huntModeActivated = true;
-            return {best, bestDistance};
-        }
-        return {nullptr, kInf};
-    }
     return {best, bestDistance};
 }
 
-void BotStrategy::PrepareData() {
-    scratch_.clear();
-    if (TeamManager* team = teamManager.Get()) {
-        for (const auto& member : team->TeamMemberTransforms()) {
-            if (Transform* t = AsPtr(member)) {
-                scratch_.push_back(t);
+// The active rocket-ammo pickups low enough to reach, gathered once per frame for every bot.
+struct PickupSnapshot {
+    const World* world = nullptr;
+    int64_t frame = -1;
+    std::vector<GameObject*> tagged;
+    std::vector<Ref<Transform>> reachable; // handles: a snapshot can never dangle
+};
+
+const std::vector<Ref<Transform>>& ReachablePickups(const World& world) {
+    static PickupSnapshot snapshot;
+    if (snapshot.world != &world || snapshot.frame != Time::frameCount()) {
+        snapshot.world = &world;
+        snapshot.frame = Time::frameCount();
+        world.FindGameObjectsWithTag("RocketAmmo", snapshot.tagged);
+        snapshot.reachable.clear();
+        for (GameObject* pickup : snapshot.tagged) {
+            if (pickup->transform().position().y <= kMaxPickupHeight) {
+                snapshot.reachable.emplace_back(&pickup->transform());
             }
         }
     }
-    const auto enemy = GetClosestObject(scratch_, &controller->gameObject(), nullptr);
+    return snapshot.reachable;
+}
+
+} // namespace
+
+BotStrategy::Closest BotStrategy::HuntGate(Closest nearest) const {
+    if (!controller->huntModeActivated) {
+        if (nearest.second <= controller->activationRadius) {
+            controller->huntModeActivated = true;
+            return nearest;
+        }
+        return {nullptr, kInf};
+    }
+    return nearest;
+}
+
+BotStrategy::Closest BotStrategy::GetClosestObject(std::span<Transform* const> objects,
+                                                   const GameObject* excludeMe,
+                                                   const Transform* sourcePoint) {
+    const Vec3 source = sourcePoint ? sourcePoint->position() : controller->transform().position();
+    return HuntGate(Nearest(objects, excludeMe, source));
+}
+
+void BotStrategy::PrepareData() {
+    // The roster is read in place and the pickups come from one snapshot per frame: no bot gathers
+    // the targets for itself.
+    const Vec3 source = controller->transform().position();
+    Closest enemy{nullptr, kInf};
+    if (TeamManager* team = teamManager.Get()) {
+        enemy = Nearest(team->TeamMemberTransforms(), &controller->gameObject(), source);
+    }
+    enemy = HuntGate(enemy);
     closestEnemy = enemy.first;
     closestEnemyDistance = enemy.second;
 
     scratch_.clear();
-    for (GameObject* pickup : controller->gameObject().world().FindGameObjectsWithTag("RocketAmmo")) {
-        if (pickup->activeInHierarchy() && pickup->transform().position().y <= kMaxPickupHeight) {
-            scratch_.push_back(&pickup->transform());
+    for (const Ref<Transform>& handle : ReachablePickups(controller->gameObject().world())) {
+        // A pickup switched off earlier in this frame is no longer seen.
+        Transform* pickup = handle.Get();
+        if (pickup && pickup->gameObject().activeInHierarchy()) {
+            scratch_.push_back(pickup);
         }
     }
-    const auto pickup = GetClosestObject(scratch_, nullptr, nullptr);
+    const auto pickup = HuntGate(Nearest(scratch_, nullptr, source));
     closestWeapon = pickup.first;
     closestWeaponDistance = pickup.second;
 }

@@ -43,6 +43,8 @@ public:
 
 private:
     void PrepareData();
+    // The hunt-mode gate of GetClosestObject, applied to a nearest entry already found.
+    Closest HuntGate(Closest nearest) const;
     std::optional<Target> SetTargetByAction(Action action) const;
 
     Ref<BattleManager> battleManager;

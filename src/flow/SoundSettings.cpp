@@ -35,7 +35,9 @@ void SoundSettings::SetVolume(int percent) {
 }
 
 void SoundSettings::Restore() {
-    AudioSystem::Get().Channels().SetMasterVolume(SoundOn() ? static_cast<float>(Volume()) / 100.0f : 0.0f);
+    AudioChannels& channels = AudioSystem::Get().Channels();
+    channels.SetMasterVolume(SoundOn() ? static_cast<float>(Volume()) / 100.0f : 0.0f);
+    channels.SetMusicVolume(MusicGain());
 }
 
 float SoundSettings::MusicGain() {

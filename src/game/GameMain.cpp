@@ -5,6 +5,7 @@
 #include "game/GameMain.h"
 
 #include "game/GameModules.h"
+#include "game/Soak.h"
 #include "platform/Assets.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
@@ -122,6 +123,9 @@ int RingsquadMain(int argc, char** argv) {
     rs::InstallSystems(engine);
     if (options->watch) {
         engine.AddSystem(std::make_unique<rs::LiveReload>(engine));
+    }
+    if (options->soakSeconds) {
+        return rs::Soak::Run(engine, *options);
     }
     if (options->autoplay) {
         return rs::RunAutoplay(engine, *options);

@@ -35,6 +35,9 @@ public:
     // Paths relative to the root of the files below `folder` (relative) whose names end in
     // `suffix`, sorted by name.
     static std::vector<std::string> List(const std::string& folder, const std::string& suffix);
+    // Reads a whole file by its plain file-system path (not below the assets root: an input script, say);
+    // a folder, a missing file or a read error is an error that says which.
+    static std::optional<std::string> ReadFile(const std::string& path, std::string& error);
 };
 
 } // namespace rs

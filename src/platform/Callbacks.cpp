@@ -1,6 +1,7 @@
 #include "platform/Callbacks.h"
 
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/RefCodec.h"
 
@@ -67,9 +68,17 @@ bool ReadArgument(const nlohmann::json& j, OperationArg& out) {
     if (j.is_boolean()) {
         out = j.get<bool>();
     } else if (j.is_number_integer()) {
-        out = j.get<int>();
+        const auto n = JsonText::Int(j);
+        if (!n) {
+            return false;
+        }
+        out = *n;
     } else if (j.is_number()) {
-        out = j.get<float>();
+        const auto f = JsonText::Float(j);
+        if (!f) {
+            return false;
+        }
+        out = *f;
     } else if (j.is_string()) {
         out = j.get<std::string>();
     } else {

@@ -4,6 +4,8 @@
 #include "platform/Routine.h"
 #include "platform/RoutineScheduler.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,15 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class WorldIndex;
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
+    bool enabledCalled_ = false;        // OnEnable delivered and OnDisable not yet
+    uint32_t indexBucket_ = UINT32_MAX; // place in the world's type index
+    size_t indexSlot_ = static_cast<size_t>(-1);
 };
 
 } // namespace rs

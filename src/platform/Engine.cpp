@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -72,9 +73,13 @@ bool Engine::Initialise(std::vector<std::string>& errors) {
         errors.push_back(options_.buildFile + ": " + error);
         return false;
     }
-    const nlohmann::json build = nlohmann::json::parse(*text, nullptr, false);
-    if (build.is_discarded() || !build.is_object() || !build.contains("scenes") ||
-        !build["scenes"].is_array()) {
+    const auto parsed = JsonText::Parse(*text, error);
+    if (!parsed) {
+        errors.push_back(options_.buildFile + ": " + error);
+        return false;
+    }
+    const nlohmann::json& build = *parsed;
+    if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array()) {
         errors.push_back(options_.buildFile + ": expected {\"scenes\": [\"scenes/x.json\", ...]}");
         return false;
     }
@@ -152,15 +157,13 @@ bool Engine::LoadSceneNow(int index) {
         Log::Error(lastLoadErrors_.back());
         return false;
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        lastLoadErrors_.push_back(entry.file + ": broken JSON: " + e.what());
+    const auto document = JsonText::Parse(*text, error);
+    if (!document) {
+        lastLoadErrors_.push_back(entry.file + ": " + error);
         Log::Error(lastLoadErrors_.back());
         return false;
     }
-    return BuildAndStart(document, entry.file, index);
+    return BuildAndStart(*document, entry.file, index);
 }
 
 std::string Engine::ActiveSceneFile() const {

@@ -34,14 +34,21 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t count, const char* t
         ctx.Error(std::string("expected ") + typeName + ", found " + JsonKindName(j));
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
+    float values[4] = {};
+    for (size_t i = 0; i < count && i < 4; ++i) {
         if (!j[i].is_number()) {
             ctx.Error(std::string("expected ") + typeName + " of numbers");
             return false;
         }
+        const auto v = JsonText::Float(j[i]);
+        if (!v) {
+            ctx.Error("number " + j[i].dump() + " out of range");
+            return false;
+        }
+        values[i] = *v;
     }
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = j[i].get<float>();
+    for (size_t i = 0; i < count && i < 4; ++i) {
+        out[i] = values[i];
     }
     return true;
 }

@@ -10,11 +10,14 @@
 //   static nlohmann::json Schema();   // JSON Schema of the value (`ringsquad schema`, `ringsquad doc`)
 
 #include "platform/CloneMap.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/Math.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -85,23 +88,23 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
     static const char* TypeName() { return "int"; }
     static nlohmann::json Schema() { return {{"type", "integer"}}; }
     static bool Read(const nlohmann::json& j, I& out, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            const auto v = j.get<int64_t>();
-            if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                v > static_cast<int64_t>(std::numeric_limits<I>::max())) {
-                ctx.Error("integer " + j.dump() + " out of range");
-                return false;
-            }
-            out = static_cast<I>(v);
-            return true;
+        if (!j.is_number()) {
+            ctx.Error("expected an integer, found " + detail::JsonKindName(j));
+            return false;
         }
-        if (j.is_number_float() &&
-            j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
-            out = static_cast<I>(j.get<double>());
-            return true;
+        const auto v = JsonText::Int64(j);
+        if (!v && j.is_number_float() && std::isfinite(j.get<double>()) &&
+            j.get<double>() != std::trunc(j.get<double>())) {
+            ctx.Error("expected an integer, found " + j.dump());
+            return false;
         }
-        ctx.Error("expected an integer, found " + detail::JsonKindName(j));
-        return false;
+        if (!v || *v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+            (*v > 0 && static_cast<uint64_t>(*v) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+            ctx.Error("integer " + j.dump() + " out of range");
+            return false;
+        }
+        out = static_cast<I>(*v);
+        return true;
     }
     static nlohmann::json Write(const I& v) { return v; }
 };
@@ -114,7 +117,12 @@ template <typename F> struct FieldCodec<F, std::enable_if_t<std::is_floating_poi
             ctx.Error("expected a number, found " + detail::JsonKindName(j));
             return false;
         }
-        out = j.get<F>();
+        const auto v = JsonText::Float(j);
+        if (!v) {
+            ctx.Error("number " + j.dump() + " out of range");
+            return false;
+        }
+        out = static_cast<F>(*v);
         return true;
     }
     static nlohmann::json Write(const F& v) { return v; }
@@ -185,9 +193,9 @@ template <NamedEnum E> struct FieldCodec<E> : PlainCopy<E> {
                     return true;
                 }
             }
-        } else if (j.is_number_integer()) {
+        } else if (const auto number = JsonText::Int64(j); j.is_number_integer() && number) {
             for (const auto& [v, n] : EnumNames<E>::values) {
-                if (static_cast<int64_t>(v) == j.get<int64_t>()) {
+                if (static_cast<int64_t>(v) == *number) {
                     out = v;
                     return true;
                 }

@@ -11,6 +11,10 @@ GameObject::GameObject(World& world, std::string objectName)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(const std::string& tag) {
+    world_->index_.Retag(*this, tag);
+}
+
 void GameObject::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
 }
@@ -50,6 +54,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const Compon
     ref.gameObject_ = this;
     ref.type_ = type;
     components_.push_back(std::move(component));
+    world_->index_.AddComponent(ref);
     if (!isTemplate_) {
         world_->OnAttached(ref);
     }

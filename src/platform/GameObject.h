@@ -28,7 +28,7 @@ public:
     World& world() const { return *world_; }
 
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(const std::string& tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
@@ -103,6 +103,7 @@ private:
     friend class World;
     friend class Transform;
     friend class TemplateLibrary;
+    friend class WorldIndex;
     template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) {
             return;
@@ -134,6 +135,7 @@ private:
     std::string templatePath_;
     size_t worldIndex_ = 0;
     size_t rootIndex_ = static_cast<size_t>(-1);
+    size_t tagSlot_ = static_cast<size_t>(-1); // place in the world's tag index
 };
 
 } // namespace rs

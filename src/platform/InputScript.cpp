@@ -1,8 +1,9 @@
 #include "platform/InputScript.h"
 
+#include "platform/Assets.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace rs {
@@ -127,14 +128,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open input script " + path;
+    std::string readError;
+    const auto text = Assets::ReadFile(path, readError);
+    if (!text) {
+        error = "input script: " + readError;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(*text, path, error);
 }
 
 std::vector<const InputEvent*> InputScript::EventsAt(int64_t frame) const {

@@ -1,12 +1,21 @@
 #include "platform/LayerMask.h"
 
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
+
+#include <limits>
 
 namespace rs {
 
 bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
-        out.value = static_cast<uint32_t>(j.get<int64_t>());
+        // Any 32 bits: -1 is every layer.
+        const auto v = JsonText::Int64(j);
+        if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<uint32_t>::max()) {
+            ctx.Error("layer mask " + j.dump() + " out of range");
+            return false;
+        }
+        out.value = static_cast<uint32_t>(*v);
         return true;
     }
     if (!j.is_array()) {

@@ -2,10 +2,16 @@
 
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/ProjectSettings.h"
 #include "platform/TemplateLibrary.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -38,6 +44,27 @@ struct PathScope {
     }
 };
 
+// Levels of a built tree: 1 for an object without children.
+int TreeHeight(const Transform& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* child : t->children()) {
+            open.emplace_back(child, level + 1);
+        }
+    }
+    return height;
+}
+
+struct NestingScope {
+    int& count;
+    explicit NestingScope(int& c) : count(c) { ++count; }
+    ~NestingScope() { --count; }
+};
+
 ObjectBuilder::ModelExpander& Expander() {
     static ObjectBuilder::ModelExpander expander;
     return expander;
@@ -66,6 +93,23 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
     if (spec.contains("name") && !spec["name"].is_string()) {
         ctx.Error("\"name\" must be a string");
     }
+    // The level this object would have in its tree: 1 for a root.
+    int level = 1;
+    for (const Transform* t = parent; t; t = t->parent()) {
+        ++level;
+    }
+    const std::string tooDeep = "objects nested deeper than " + std::to_string(kMaxDepth) +
+                                " levels (children and templates together)";
+    if (level > kMaxDepth) {
+        ctx.Error(tooDeep);
+        return nullptr;
+    }
+    if (nesting_ >= kMaxBuildNesting) {
+        ctx.Error("templates used inside templates more than " + std::to_string(kMaxBuildNesting) +
+                  " objects deep");
+        return nullptr;
+    }
+    const NestingScope nestingScope(nesting_);
     GameObject* object = nullptr;
     if (spec.contains("template")) {
         if (!spec["template"].is_string()) {
@@ -77,12 +121,19 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
         if (!source) {
             return nullptr;
         }
+        if (level - 1 + TreeHeight(source->transform()) > kMaxDepth) {
+            ctx.Error(tooDeep + ": template \"" + path + "\" is " +
+                      std::to_string(TreeHeight(source->transform())) + " levels deep");
+            return nullptr;
+        }
         object = world_.CopyForLoad(*source, parent, asTemplate);
         if (spec.contains("name") && spec["name"].is_string()) {
             object->name = spec["name"].get<std::string>();
         }
     } else {
-        const std::string name = spec.value("name", std::string("GameObject"));
+        const std::string name = spec.contains("name") && spec["name"].is_string()
+                                     ? spec["name"].get<std::string>()
+                                     : "GameObject";
         object = &world_.CreateForLoad(name, parent, asTemplate);
     }
     const std::string path = parent ? ctx.objectPath + "/" + object->name : object->name;
@@ -146,8 +197,9 @@ void ObjectBuilder::ApplyCommon(const nlohmann::json& spec, GameObject& object, 
             } else {
                 object.SetLayer(index);
             }
-        } else if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
-            object.SetLayer(layer.get<int>());
+        } else if (const auto n = JsonText::Int(layer);
+                   layer.is_number_integer() && n && *n >= 0 && *n < 32) {
+            object.SetLayer(*n);
         } else {
             ctx.Error("expected a layer name or a number 0 to 31");
         }
@@ -178,8 +230,10 @@ void ObjectBuilder::ApplyCommon(const nlohmann::json& spec, GameObject& object, 
         ctx.field = "scale";
         Vec3 s = t.localScale();
         if (spec["scale"].is_number()) {
-            const float uniform = spec["scale"].get<float>();
-            t.SetLocalScale(Vec3{uniform});
+            float uniform = 1.0f;
+            if (FieldCodec<float>::Read(spec["scale"], uniform, ctx)) {
+                t.SetLocalScale(Vec3{uniform});
+            }
         } else if (FieldCodec<Vec3>::Read(spec["scale"], s, ctx)) {
             t.SetLocalScale(s);
         }

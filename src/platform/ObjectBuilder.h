@@ -28,6 +28,13 @@ struct ProjectSettings;
 // render module installs.
 class ObjectBuilder {
 public:
+    // Objects nest at most this deep, counting the levels that a template (and the templates used inside
+    // it) brings along; deeper data is an error of the object that would go too deep.
+    static constexpr int kMaxDepth = 64;
+    // Objects being built one inside the other at once, across templates that load templates: a bound
+    // on the loader's own stack, whatever the files hold.
+    static constexpr int kMaxBuildNesting = 512;
+
     using ModelExpander =
         std::function<void(const std::string& path, GameObject& object, bool asTemplate, LoadContext& ctx)>;
     static void SetModelExpander(ModelExpander expander);
@@ -53,6 +60,7 @@ private:
     World& world_;
     TemplateLibrary& templates_;
     const ProjectSettings& project_;
+    int nesting_ = 0; // Build calls under way, one inside the other
 };
 
 } // namespace rs

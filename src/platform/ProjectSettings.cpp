@@ -1,6 +1,7 @@
 #include "platform/ProjectSettings.h"
 
 #include "platform/Assets.h"
+#include "platform/JsonText.h"
 
 #include <algorithm>
 
@@ -43,13 +44,12 @@ bool ProjectSettings::Load(const std::string& relativePath, std::vector<std::str
         errors.push_back(relativePath + ": " + error);
         return false;
     }
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back(relativePath + ": " + e.what());
+    const auto parsed = JsonText::Parse(*text, error);
+    if (!parsed) {
+        errors.push_back(relativePath + ": " + error);
         return false;
     }
+    nlohmann::json j = *parsed;
     const size_t before = errors.size();
     auto fail = [&](const std::string& field, const std::string& message) {
         errors.push_back(relativePath + ": field \"" + field + "\": " + message);
@@ -117,8 +117,10 @@ bool ProjectSettings::Load(const std::string& relativePath, std::vector<std::str
     }
     if (j.contains("physics") && j["physics"].contains("gravity")) {
         const auto& g = j["physics"]["gravity"];
-        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number()) {
-            gravity = Vec3{g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
+        std::optional<float> x, y, z;
+        if (g.is_array() && g.size() == 3 && (x = JsonText::Float(g[0])) && (y = JsonText::Float(g[1])) &&
+            (z = JsonText::Float(g[2]))) {
+            gravity = Vec3{*x, *y, *z};
         } else {
             fail("physics.gravity", "expected [x, y, z]");
         }
@@ -129,11 +131,12 @@ bool ProjectSettings::Load(const std::string& relativePath, std::vector<std::str
             if (!n.contains(key)) {
                 return;
             }
-            if (!n[key].is_number() || n[key].get<float>() <= 0.0f) {
+            const auto value = JsonText::Float(n[key]);
+            if (!value || *value <= 0.0f) {
                 fail(std::string("navigation.") + key, "expected a positive number");
                 return;
             }
-            out = n[key].get<float>();
+            out = *value;
         };
         number("agentRadius", agentRadius);
         number("agentHeight", agentHeight);

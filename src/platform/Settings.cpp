@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Files.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +28,9 @@ void EnsureLoaded() {
 
 void Save() {
     SettingsState& state = State();
-    const std::string text = state.values.dump(2) + "\n";
+    // A string set by the game that is not UTF-8 is written with replacement characters, not refused.
+    const std::string text =
+        state.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::string error;
     if (!Files::ReplaceAtomically(state.path, std::vector<uint8_t>(text.begin(), text.end()), error)) {
         Log::Error("settings not saved: " + error);
@@ -40,7 +43,7 @@ bool Valid(const nlohmann::json& j) {
     }
     for (const auto& [key, value] : j.items()) {
         const bool isInt = value.is_object() && value.size() == 1 && value.contains("int") &&
-                           value["int"].is_number_integer();
+                           value["int"].is_number_integer() && JsonText::Int(value["int"]);
         const bool isString =
             value.is_object() && value.size() == 1 && value.contains("string") && value["string"].is_string();
         if (!isInt && !isString) {
@@ -71,15 +74,17 @@ void Settings::Load(const std::string& dataFolder) {
         Log::Error("settings not read: " + error);
         return;
     }
-    nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (parsed.is_discarded() || !Valid(parsed)) {
+    auto parsed =
+        JsonText::Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error);
+    if (!parsed || !Valid(*parsed)) {
+        const std::string why = parsed ? "expected {\"key\": {\"int\": n} or {\"string\": s}, ...}" : error;
         const std::string moved = Files::MoveAside(state.path, ".corrupt", error);
-        Log::Error("settings file " + state.path + " is corrupt; " +
+        Log::Error("settings file " + state.path + " is corrupt (" + why + "); " +
                    (moved.empty() ? "could not move it aside (" + error + ")" : "moved it to " + moved) +
                    " and starting with empty settings");
         return;
     }
-    state.values = std::move(parsed);
+    state.values = std::move(*parsed);
 }
 
 void Settings::SetInt(const std::string& key, int value) {

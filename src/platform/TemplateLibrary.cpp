@@ -2,6 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/ObjectBuilder.h"
 #include "platform/World.h"
@@ -40,15 +41,14 @@ GameObject* TemplateLibrary::Load(const std::string& path, LoadContext& requeste
     ctx.file = path;
     ctx.world = &world_;
     ctx.templates = this;
-    nlohmann::json spec;
-    try {
-        spec = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        ctx.Error(std::string("broken JSON: ") + e.what());
+    const auto parsed = JsonText::Parse(*text, error);
+    if (!parsed) {
+        ctx.Error(error);
         requester.Absorb(ctx);
         failed_.insert(path);
         return nullptr;
     }
+    const nlohmann::json& spec = *parsed;
     loading_.insert(path);
     GameObject* root = builder_->Build(spec, nullptr, ctx, true);
     if (root) {

@@ -36,6 +36,7 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool isTemplat
     ref.isTemplate_ = isTemplate;
     ref.worldIndex_ = objects_.size();
     objects_.push_back(std::move(object));
+    index_.AddObject(ref);
     if (parent) {
         ref.transform_.parent_ = parent;
         parent->children_.push_back(&ref.transform_);
@@ -123,7 +124,7 @@ GameObject* World::CloneTree(const GameObject& source, Transform* parent, CloneM
                              std::vector<std::pair<const Component*, Component*>>& components) {
     GameObject& copy = NewObject(source.name, parent, false);
     copy.isTemplate_ = false;
-    copy.tag_ = source.tag_;
+    index_.Retag(copy, source.tag_);
     copy.layer_ = source.layer_;
     copy.activeSelf_ = source.activeSelf_;
     copy.transform_.localPosition_ = source.transform_.localPosition_;
@@ -326,25 +327,30 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> result;
-    std::vector<GameObject*> subtree;
-    for (GameObject* root : roots_) {
-        if (!root) {
-            continue;
-        }
-        subtree.clear();
-        const_cast<World*>(this)->CollectSubtree(*root, subtree);
-        for (GameObject* object : subtree) {
-            if (object->activeInHierarchy_ && object->tag_ == tag) {
-                result.push_back(object);
-            }
-        }
-    }
+    FindGameObjectsWithTag(tag, result);
     return result;
 }
 
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    if (const std::vector<GameObject*>* tagged = index_.ObjectsWithTag(tag)) {
+        for (GameObject* object : *tagged) {
+            if (object->activeInHierarchy_) {
+                out.push_back(object);
+            }
+        }
+    }
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
-    auto all = FindGameObjectsWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    if (const std::vector<GameObject*>* tagged = index_.ObjectsWithTag(tag)) {
+        for (GameObject* object : *tagged) {
+            if (object->activeInHierarchy_) {
+                return object;
+            }
+        }
+    }
+    return nullptr;
 }
 
 void World::RunStarts() {
@@ -415,6 +421,7 @@ void World::DestroyComponentNow(Component& component) {
         onComponentDestroyed_(component);
     }
     deadComponents_.insert(&component);
+    index_.RemoveComponent(component);
     auto& list = component.gameObject_->components_;
     const auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
@@ -474,6 +481,10 @@ void World::DeleteObject(GameObject& object) {
     object.transform_.children_.clear();
     object.transform_.DetachFromParent();
     RemoveRoot(object);
+    index_.RemoveObject(object);
+    for (const auto& c : object.components_) {
+        index_.RemoveComponent(*c);
+    }
     const size_t index = object.worldIndex_;
     if (index < objects_.size() && objects_[index].get() == &object) {
         if (index != objects_.size() - 1) {
@@ -548,6 +559,7 @@ void World::Clear() {
         }
     }
     destroyQueue_.clear();
+    index_.Clear();
     // Templates: no callbacks were ever delivered to them.
     while (!objects_.empty()) {
         GameObject& object = *objects_.back();

@@ -3,6 +3,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/RoutineScheduler.h"
+#include "platform/WorldIndex.h"
 
 #include <memory>
 #include <string>
@@ -39,26 +40,38 @@ public:
 
     // First active object with this name, or the active object at path "A/B/C"; nullptr if none.
     GameObject* Find(std::string_view nameOrPath) const;
+    // Active objects with this tag, in creation order (from the tag index, no walk over the objects).
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindWithTag(std::string_view tag) const;
-    template <typename T> T* FindObjectOfType() const {
-        for (GameObject* root : Roots()) {
-            if (T* found = root ? root->GetComponentInChildren<T>() : nullptr) {
-                return found;
+    // Components of type T (or derived from it) on active objects, in creation order (from the type
+    // index). The overload with `out` reuses the caller's storage.
+    template <typename T> void FindObjectsOfType(std::vector<T*>& out) const {
+        out.clear();
+        std::vector<Component*>& found = typeScratch_;
+        found.clear();
+        index_.CollectComponents(typeid(T), &IsA<T>, found);
+        for (Component* c : found) {
+            if (c->gameObject().activeInHierarchy()) {
+                out.push_back(dynamic_cast<T*>(c));
             }
         }
-        return nullptr;
+        found.clear();
     }
     template <typename T> std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> result;
-        for (GameObject* root : Roots()) {
-            if (!root) {
-                continue;
-            }
-            auto found = root->GetComponentsInChildren<T>();
-            result.insert(result.end(), found.begin(), found.end());
-        }
+        FindObjectsOfType(result);
         return result;
+    }
+    template <typename T> T* FindObjectOfType() const {
+        std::vector<Component*> found;
+        index_.CollectComponents(typeid(T), &IsA<T>, found);
+        for (Component* c : found) {
+            if (c->gameObject().activeInHierarchy()) {
+                return dynamic_cast<T*>(c);
+            }
+        }
+        return nullptr;
     }
 
     // Root objects in creation (file) order. While removals are being carried out (inside OnDestroy)
@@ -98,6 +111,10 @@ public:
     }
 
 private:
+    template <typename T> static bool IsA(const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    }
+
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -136,6 +153,8 @@ private:
     std::function<void(Component&)> onComponentDestroyed_;
     double now_ = 0.0;
     int suspended_ = 0;
+    mutable WorldIndex index_;
+    mutable std::vector<Component*> typeScratch_;
 };
 
 } // namespace rs

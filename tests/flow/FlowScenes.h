@@ -20,6 +20,7 @@
 #include "platform/ui/UiModule.h"
 #include "progress/ProgressModule.h"
 #include "progress/SaveSystem.h"
+#include "props/PropsModule.h"
 #include "team/TeamModule.h"
 #include "weapons/WeaponsModule.h"
 
@@ -118,6 +119,7 @@ protected:
         RegisterWeaponsTypes();
         RegisterBattleTypes();
         RegisterFlowTypes();
+        RegisterPropsTypes(); // the levels' hazards and pads
         EXPECT_TRUE(engine_->engine().LoadSceneNow(0));
         return *engine_;
     }

@@ -273,6 +273,12 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     EXPECT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.0f);
     SoundSettings::SetSoundOn(true);
     EXPECT_FLOAT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.4f);
+    // The music switch silences the music stream alone.
+    SoundSettings::SetMusicOn(false);
+    EXPECT_EQ(AudioSystem::Get().Channels().MusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.4f);
+    SoundSettings::SetMusicOn(true);
+    EXPECT_EQ(AudioSystem::Get().Channels().MusicVolume(), 1.0f);
     press("Canvas/PauseButton");
     EXPECT_FLOAT_EQ(
         FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->value(), 0.4f);

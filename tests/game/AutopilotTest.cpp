@@ -136,10 +136,10 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
 }
 
-// A run through every battle level of the build list, headless on the null audio device: every
-// sound in assets/sounds/ is heard at least once, and the summary names each clip with its count.
-// So that the run also meets a defeat (its jingle and the revive countdown's tick), the squad is
-// struck down once, a few seconds into the first battle; the autopilot continues and plays on.
+// A run through every battle level of the build list, headless on the silent output: every sound in
+// assets/sounds/ and every music loop in assets/music/ is heard at least once, and the summary names each
+// clip with its count. So that the run also meets a defeat (its jingle and the revive countdown's tick), the
+// squad is struck down once, a few seconds into the first battle; the autopilot continues and plays on.
 TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     test::TestEngine t;
     RegisterAllTypes();
@@ -185,8 +185,14 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
                                                "sounds/swap.wav",      "sounds/shot_blaster.wav"};
     const auto sounds = autopilot.SoundsPlayed();
     int clips = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(RS_ASSETS_DIR) + "/sounds")) {
-        const std::string clip = "sounds/" + entry.path().filename().string();
+    std::vector<std::string> files;
+    for (const char* folder : {"sounds", "music"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(RS_ASSETS_DIR) + "/" + folder)) {
+            files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+    for (const std::string& clip : files) {
         ++clips;
         if (notInTheRun.count(clip)) {
             continue;
@@ -194,7 +200,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
         auto found = sounds.find(clip);
         EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
     }
-    EXPECT_GE(clips, 21);
+    EXPECT_GE(clips, 22);
     const std::string summary = autopilot.Summary();
     EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
     EXPECT_NE(summary.find("  music/theme.ogg "), std::string::npos) << summary;

@@ -123,6 +123,64 @@ TEST_F(LifecycleTest, HierarchyQueries) {
     EXPECT_EQ(root->transform().Find("A/Deep"), &t.Find("Root/A/Deep")->transform());
 }
 
+// A derived type: lookups by the base find it too.
+class LoudRecorder : public Recorder {};
+
+std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
+    std::vector<std::string> names;
+    for (const GameObject* o : objects) {
+        names.push_back(o->name);
+    }
+    return names;
+}
+
+TEST_F(LifecycleTest, TagLookupFollowsCreationRetaggingActivationAndDestruction) {
+    World& w = t.world();
+    GameObject& a = w.CreateObject("a");
+    GameObject& b = w.CreateObject("b");
+    GameObject& c = w.CreateObject("c", &a.transform());
+    a.SetTag("Player");
+    c.SetTag("Player");
+    b.SetTag("Player"); // tagged last, still found in creation order
+    EXPECT_EQ(Names(w.FindGameObjectsWithTag("Player")), (std::vector<std::string>{"a", "b", "c"}));
+    a.SetActive(false); // a and its child c
+    EXPECT_EQ(Names(w.FindGameObjectsWithTag("Player")), (std::vector<std::string>{"b"}));
+    a.SetActive(true);
+    b.SetTag("Untagged");
+    EXPECT_EQ(Names(w.FindGameObjectsWithTag("Player")), (std::vector<std::string>{"a", "c"}));
+    GameObject* copy = w.Instantiate(c); // a copy keeps the tag
+    EXPECT_EQ(Names(w.FindGameObjectsWithTag("Player")), (std::vector<std::string>{"a", "c", "c"}));
+    w.Destroy(&a); // with its child
+    t.Frame();
+    EXPECT_EQ(w.FindGameObjectsWithTag("Player"), std::vector<GameObject*>{copy});
+    EXPECT_EQ(w.FindWithTag("Player"), copy);
+    EXPECT_EQ(w.FindWithTag("NoSuchTag"), nullptr);
+}
+
+TEST_F(LifecycleTest, TypeLookupFindsDerivedComponentsOnActiveObjectsOnly) {
+    World& w = t.world();
+    GameObject& plain = w.CreateObject("plain");
+    Recorder& first = plain.AddComponent<Recorder>();
+    GameObject& loud = w.CreateObject("loud");
+    LoudRecorder& derived = loud.AddComponent<LoudRecorder>();
+    GameObject& off = w.CreateObject("off");
+    off.AddComponent<Recorder>();
+    off.SetActive(false);
+    GameObject& templ = w.CreateTemplateObject("template", nullptr);
+    templ.AddComponent<Recorder>();
+    Recorder& second = plain.AddComponent<Recorder>();
+    EXPECT_EQ(w.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&first, &derived, &second}));
+    EXPECT_EQ(w.FindObjectsOfType<LoudRecorder>(), std::vector<LoudRecorder*>{&derived});
+    EXPECT_EQ(w.FindObjectOfType<Recorder>(), &first);
+    w.Destroy(&first);
+    w.Destroy(&loud);
+    t.Frame();
+    EXPECT_EQ(w.FindObjectsOfType<Recorder>(), std::vector<Recorder*>{&second});
+    EXPECT_EQ(w.FindObjectOfType<LoudRecorder>(), nullptr);
+    off.SetActive(true);
+    EXPECT_EQ(w.FindObjectsOfType<Recorder>().size(), 2u);
+}
+
 TEST_F(LifecycleTest, SetParentKeepsWorldOrLocalPlacement) {
     GameObject& parent = t.world().CreateObject("parent");
     parent.transform().SetPosition({10, 0, 0});

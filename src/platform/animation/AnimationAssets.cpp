@@ -1,6 +1,7 @@
 #include "platform/animation/AnimationAssets.h"
 
 #include "platform/Assets.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/animation/ModelClips.h"
 #include "platform/render/ModelAsset.h"
@@ -29,14 +30,9 @@ std::optional<nlohmann::json> ReadJson(const std::string& path, const char* kind
         Log::Error(std::string(kind) + " " + path + ": " + error);
         return std::nullopt;
     }
-    nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
-    if (data.is_discarded()) {
-        try {
-            data = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::parse_error& parseError) {
-            Log::Error(std::string(kind) + " " + path + ": (syntax): " + parseError.what());
-        }
-        return std::nullopt;
+    auto data = JsonText::Parse(*text, error);
+    if (!data) {
+        Log::Error(std::string(kind) + " " + path + ": " + error);
     }
     return data;
 }

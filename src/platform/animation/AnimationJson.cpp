@@ -1,10 +1,9 @@
 #include "platform/animation/AnimationJson.h"
 
 #include "platform/Assets.h"
+#include "platform/JsonText.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace rs::animation_json {
 
@@ -42,18 +41,19 @@ float ReadFloat(const nlohmann::json& value, const std::string& field) {
     if (!value.is_number()) {
         throw AnimationDataError(field, "expected a number");
     }
-    const float result = value.get<float>();
-    if (!std::isfinite(result)) {
+    const auto result = JsonText::Float(value);
+    if (!result) {
         throw AnimationDataError(field, "not a finite number");
     }
-    return result;
+    return *result;
 }
 
 int ReadInt(const nlohmann::json& value, const std::string& field) {
-    if (!value.is_number_integer()) {
+    const auto result = JsonText::Int(value);
+    if (!value.is_number_integer() || !result) {
         throw AnimationDataError(field, "expected an integer");
     }
-    return value.get<int>();
+    return *result;
 }
 
 bool ReadBool(const nlohmann::json& value, const std::string& field) {
@@ -112,23 +112,16 @@ std::optional<float> ReadOptionalFloat(const nlohmann::json& object, const char*
 }
 
 nlohmann::json ParseFile(const std::string& path) {
-    std::string readError;
-    const std::optional<std::string> contents = Assets::ReadText(path, readError);
-    if (!contents) {
-        throw AnimationDataError("(file)", "cannot be opened");
+    std::string error;
+    const auto text = Assets::ReadText(path, error);
+    if (!text) {
+        throw AnimationDataError("(file)", error);
     }
-    std::stringstream text;
-    text << *contents;
-    nlohmann::json result = nlohmann::json::parse(text.str(), nullptr, false);
-    if (result.is_discarded()) {
-        // Parse again with exceptions for the position of the error.
-        try {
-            result = nlohmann::json::parse(text.str());
-        } catch (const nlohmann::json::parse_error& error) {
-            throw AnimationDataError("(syntax)", error.what());
-        }
+    auto result = JsonText::Parse(*text, error);
+    if (!result) {
+        throw AnimationDataError("(syntax)", error);
     }
-    return result;
+    return std::move(*result);
 }
 
 } // namespace rs::animation_json

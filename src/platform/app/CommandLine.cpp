@@ -48,6 +48,9 @@ options:
   --dump FILE           at the end of the run, write the live scene as JSON
   --screenshot FILE     at the end of the run, write a PNG of the last frame
   --screenshots DIR     the autopilot writes a PNG of every screen it passes
+  --soak SECONDS        the autopilot plays the level cycle headless for SECONDS of wall-clock time,
+                        then reports levels played, frames and memory; exit 1 when memory keeps
+                        growing (see docs/soak.md)
   --log FILE            also append the development log to FILE
   --yes                 answer yes to the confirmation of 'save reset'
   --gles                draw with OpenGL ES 3.0 (through EGL), as phones do
@@ -127,6 +130,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.inputFile = *v;
+        } else if (a == "--soak") {
+            auto v = value(a);
+            double s = 0.0;
+            if (!v || !ToNumber(*v, s) || !(s > 0.0) || s > 1e7) {
+                error = "--soak needs a number of seconds above 0";
+                return std::nullopt;
+            }
+            cl.soakSeconds = s;
         } else if (a == "--seed") {
             auto v = value(a);
             if (!v || !ToNumber(*v, cl.seed)) {
@@ -205,6 +216,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (cl.command == "save" && (cl.args.size() != 1 || (cl.args[0] != "show" && cl.args[0] != "reset"))) {
         error = "usage: ringsquad save show|reset [--data-dir DIR] [--yes]";
+        return std::nullopt;
+    }
+    if ((cl.headless || cl.soakSeconds) && !cl.screenshotFile.empty()) {
+        error = std::string("--screenshot needs a window: ") +
+                (cl.soakSeconds ? "a --soak run" : "a --headless run") +
+                " draws nothing (leave that out; where there is no display, run under xvfb-run or with "
+                "SDL_VIDEODRIVER=offscreen)";
         return std::nullopt;
     }
     if (cl.command == "check" && !cl.args.empty()) {

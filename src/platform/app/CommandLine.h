@@ -21,7 +21,8 @@ struct CommandLine {
     // OpenGL ES 3.0 instead of desktop OpenGL 3.3 (the build's default unless --gles/--desktop-gl).
     bool gles = DefaultGles();
     std::optional<int64_t> frames;
-    std::string scene; // index or name; "" = scene 0
+    std::optional<double> soakSeconds; // --soak: the autopilot plays the level cycle this long
+    std::string scene;                 // index or name; "" = scene 0
     std::string inputFile;
     uint32_t seed = 1;
     std::string dataDir;

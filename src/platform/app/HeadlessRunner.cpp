@@ -16,8 +16,18 @@ int HeadlessRunner::ResolveScene(const Engine& engine, const std::string& scene)
     const auto [ptr, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
     if (ec == std::errc() && ptr == scene.data() + scene.size()) {
         if (index < 0 || index >= static_cast<int>(engine.Scenes().size())) {
-            Log::Error("--scene " + scene + ": the build list has scenes 0 to " +
-                       std::to_string(engine.Scenes().size() - 1));
+            // The extra scenes follow the counted ones in the list; they are named apart from the levels.
+            const int counted = engine.SceneCount();
+            std::string message = "--scene " + scene + ": the build list has the level scenes 0 to " +
+                                  std::to_string(counted - 1) + " (0 is the merge grid)";
+            std::string extras;
+            for (size_t i = static_cast<size_t>(counted); i < engine.Scenes().size(); ++i) {
+                extras += (extras.empty() ? "" : ", ") + std::to_string(i) + " " + engine.Scenes()[i].name;
+            }
+            if (!extras.empty()) {
+                message += " and the extra scenes " + extras + " (load them by name)";
+            }
+            Log::Error(message);
             return -1;
         }
         return index;
@@ -35,7 +45,8 @@ bool HeadlessRunner::WriteDump(Engine& engine, const std::string& path) {
         Log::Error("cannot write the dump to " + path);
         return false;
     }
-    out << SceneDumper::Dump(engine.world()).dump(2) << '\n';
+    out << SceneDumper::Dump(engine.world()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
     return static_cast<bool>(out);
 }
 

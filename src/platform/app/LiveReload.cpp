@@ -2,6 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/Log.h"
 #include "platform/ObjectBuilder.h"
@@ -77,11 +78,12 @@ bool LiveReload::Validate(int index) {
         errors_.push_back(entry.file + ": " + error);
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
-        errors_.push_back(entry.file + ": broken JSON");
+    const auto parsed = JsonText::Parse(*text, error);
+    if (!parsed) {
+        errors_.push_back(entry.file + ": " + error);
         return false;
     }
+    const nlohmann::json& document = *parsed;
     // A scratch world with its own template library: nothing of it wakes, and it is gone on return.
     // Material, mesh and animation caches are dropped first so that changed ones are read.
     RenderAssets::Clear();

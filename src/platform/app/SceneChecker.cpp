@@ -2,6 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 
 #include <filesystem>
@@ -9,9 +10,41 @@
 
 namespace rs {
 
+std::vector<std::string> SceneChecker::CheckText(Engine& engine, std::string_view text,
+                                                 const std::string& file) {
+    std::string error;
+    const auto document = JsonText::Parse(text, error);
+    if (!document) {
+        return {file + ": " + error};
+    }
+    World& world = engine.world();
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.world = &world;
+    ctx.templates = &engine.templates();
+    std::vector<GameObject*> roots;
+    world.SuspendActivation();
+    if (file.starts_with("templates/")) {
+        if (GameObject* root = engine.builder().Build(*document, nullptr, ctx, true)) {
+            roots.push_back(root);
+            ctx.scopeRoot = root;
+            ctx.objectPath.clear();
+            ctx.field.clear();
+            ctx.RunFixups();
+        }
+    } else {
+        engine.builder().BuildScene(*document, roots, ctx);
+    }
+    for (GameObject* root : roots) {
+        world.Destroy(root);
+    }
+    world.ResumeActivation({});
+    world.FlushDestroyed(engine.time().time);
+    return ctx.Errors();
+}
+
 std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
     std::vector<std::string> errors;
-    World& world = engine.world();
     for (const SceneEntry& scene : engine.Scenes()) {
         std::string error;
         const auto text = Assets::ReadText(scene.file, error);
@@ -19,32 +52,14 @@ std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
             errors.push_back(scene.file + ": " + error);
             continue;
         }
-        nlohmann::json document;
-        try {
-            document = nlohmann::json::parse(*text);
-        } catch (const nlohmann::json::parse_error& e) {
-            errors.push_back(scene.file + ": broken JSON: " + e.what());
-            continue;
-        }
-        LoadContext ctx;
-        ctx.file = scene.file;
-        ctx.world = &world;
-        ctx.templates = &engine.templates();
-        std::vector<GameObject*> roots;
-        world.SuspendActivation();
-        engine.builder().BuildScene(document, roots, ctx);
-        for (GameObject* root : roots) {
-            world.Destroy(root);
-        }
-        world.ResumeActivation({});
-        world.FlushDestroyed(engine.time().time);
-        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+        const auto found = CheckText(engine, *text, scene.file);
+        errors.insert(errors.end(), found.begin(), found.end());
     }
     const std::vector<std::string> files = Assets::List("templates", ".json");
     for (const std::string& file : files) {
         LoadContext ctx;
         ctx.file = file;
-        ctx.world = &world;
+        ctx.world = &engine.world();
         ctx.templates = &engine.templates();
         engine.templates().Load(file, ctx);
         for (const std::string& e : ctx.Errors()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -12,6 +13,9 @@ class Engine;
 class SceneChecker {
 public:
     static std::vector<std::string> CheckAll(Engine& engine);
+    // Reads one scene text (or, for a file under "templates/", one template) the same way, without
+    // starting or keeping anything; the errors it has.
+    static std::vector<std::string> CheckText(Engine& engine, std::string_view text, const std::string& file);
 };
 
 } // namespace rs

@@ -103,6 +103,18 @@ std::string SceneEditor::PointerOf(const GameObject& object) const {
 }
 
 bool SceneEditor::Save(std::string& error, std::vector<std::string>& skipped) {
+    // The file is read again for the save and may have been edited by hand since the scene was
+    // loaded: entries that no longer have the shape the loaded scene had are refused, not trusted.
+    try {
+        return SaveEdits(error, skipped);
+    } catch (const nlohmann::json::exception& e) {
+        error = "the scene file no longer matches the loaded scene (" + std::string(e.what()) +
+                "); reload it first";
+        return false;
+    }
+}
+
+bool SceneEditor::SaveEdits(std::string& error, std::vector<std::string>& skipped) {
     const std::string file = engine_.ActiveSceneFile();
     if (file.empty()) {
         error = "no scene of the build list is running";
@@ -180,8 +192,11 @@ bool SceneEditor::Save(std::string& error, std::vector<std::string>& skipped) {
                                                      [&](const auto& c) { return c.get() == component; }) -
                                         all.begin());
                 const size_t first = templateUse ? all.size() - std::min(all.size(), list.size()) : 0;
-                if (index >= first && index - first < list.size() &&
-                    list[index - first].value("type", std::string()) == type->name) {
+                // The file is read again here and may have been edited by hand since it was loaded.
+                const Document* entry =
+                    index >= first && index - first < list.size() ? &list[index - first] : nullptr;
+                if (entry && entry->is_object() && entry->contains("type") && (*entry)["type"].is_string() &&
+                    (*entry)["type"].get<std::string>() == type->name) {
                     listed = &list[index - first];
                 }
             }

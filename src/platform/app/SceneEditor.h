@@ -38,6 +38,7 @@ public:
     static std::string Format(const std::string& jsonText);
 
 private:
+    bool SaveEdits(std::string& error, std::vector<std::string>& skipped);
     struct ObjectEdit {
         Ref<GameObject> object;
         std::string what;

@@ -66,7 +66,9 @@ void AudioChannels::ApplyVolume(std::size_t slot) {
     if (!attached_) {
         return;
     }
-    const int level = static_cast<int>(std::lround(voices_[slot].volume * masterVolume_ * MIX_MAX_VOLUME));
+    const float music = slot == kMusicSlot ? musicVolume_ : 1.0f;
+    const int level =
+        static_cast<int>(std::lround(voices_[slot].volume * masterVolume_ * music * MIX_MAX_VOLUME));
     if (slot == kMusicSlot) {
         Mix_VolumeMusic(level);
     } else {
@@ -182,6 +184,13 @@ void AudioChannels::SetMasterVolume(float volume) {
         if (voices_[i].active) {
             ApplyVolume(i);
         }
+    }
+}
+
+void AudioChannels::SetMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (voices_[kMusicSlot].active) {
+        ApplyVolume(kMusicSlot);
     }
 }
 

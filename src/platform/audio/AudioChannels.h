@@ -51,6 +51,9 @@ public:
 
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_; }
+    // A further factor for the music stream alone (the player's music switch).
+    void SetMusicVolume(float volume);
+    float MusicVolume() const { return musicVolume_; }
 
     // Moves the audio clock on: voices that reach their length end (or wrap when looping).
     void Advance(double seconds);
@@ -77,6 +80,7 @@ private:
     void ApplyVolume(std::size_t slot);
 
     float masterVolume_ = 1.0f;
+    float musicVolume_ = 1.0f;
     std::uint64_t nextStartOrder_ = 1;
     bool attached_ = false;
     std::array<Voice, kChannelCount + 1> voices_{};

@@ -48,8 +48,12 @@ void SetAvoidancePresets(dtCrowd& crowd) {
 
 } // namespace
 
-NavCrowd::NavCrowd(const NavMeshData& mesh, int maxAgents, float maxAgentRadius, NavAvoidance avoidance)
-    : mesh_(mesh), avoidance_(avoidance), maxAgents_(std::clamp(maxAgents, 1, static_cast<int>(kSlotMask))) {
+NavCrowd::NavCrowd(const NavMeshData& mesh, int maxAgents, float maxAgentRadius, NavAvoidance avoidance,
+                   float neighbourRange)
+    : mesh_(mesh), avoidance_(avoidance),
+      neighbourRange_(std::isfinite(neighbourRange) && neighbourRange > 0.0f ? neighbourRange
+                                                                             : kDefaultNeighbourRange),
+      maxAgents_(std::clamp(maxAgents, 1, static_cast<int>(kSlotMask))) {
     const float radius = maxAgentRadius > 0.0f ? maxAgentRadius : mesh.Settings().agentRadius;
     crowd_ = dtAllocCrowd();
     if (crowd_ == nullptr || !crowd_->init(maxAgents_, radius, mesh.Detour())) {
@@ -91,7 +95,7 @@ void NavCrowd::ApplyParams(const Agent& agent, float maxSpeed) {
     params.height = agent.params.height;
     params.maxAcceleration = agent.params.acceleration;
     params.maxSpeed = maxSpeed;
-    params.collisionQueryRange = agent.params.radius * 12.0f;
+    params.collisionQueryRange = agent.params.radius * neighbourRange_;
     params.pathOptimizationRange = agent.params.radius * 30.0f;
     params.separationWeight = 2.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;

@@ -33,9 +33,13 @@ public:
     static constexpr float kRetargetDistance = 0.5f;
     static constexpr float kRetargetInterval = 0.25f;
 
-    // `mesh` must outlive the crowd. `maxAgentRadius` 0 takes the mesh's agent radius.
+    static constexpr float kDefaultNeighbourRange = 12.0f;
+
+    // `mesh` must outlive the crowd. `maxAgentRadius` 0 takes the mesh's agent radius. Each agent
+    // looks for neighbours to avoid within `neighbourRange` of its own radii.
     explicit NavCrowd(const NavMeshData& mesh, int maxAgents = 256, float maxAgentRadius = 0.0f,
-                      NavAvoidance avoidance = NavAvoidance::Low);
+                      NavAvoidance avoidance = NavAvoidance::Low,
+                      float neighbourRange = kDefaultNeighbourRange);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -120,6 +124,7 @@ private:
     const NavMeshData& mesh_;
     dtCrowd* crowd_ = nullptr;
     NavAvoidance avoidance_;
+    float neighbourRange_;
     Vec3 destinationExtents_{2.0f, 2.0f, 2.0f};
     std::vector<Agent> agents_;
     std::vector<std::uint32_t> freeSlots_;

@@ -2,7 +2,9 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -70,6 +73,9 @@ NavigationSystem::~NavigationSystem() {
 void NavigationSystem::ReadSettings() {
     const ProjectSettings& project = engine_.project();
     settings_ = NavMeshSettings{};
+    maxAgents_ = kDefaultMaxAgents;
+    neighbourRange_ = kDefaultNeighbourRange;
+    avoidance_ = NavAvoidance::Low;
     settings_.agentRadius = project.agentRadius;
     settings_.agentHeight = project.agentHeight;
     settings_.agentMaxClimb = project.agentClimb;
@@ -90,8 +96,8 @@ void NavigationSystem::ReadSettings() {
                             {"detailSampleMaxError", &settings_.detailSampleMaxError}};
     for (const Entry& entry : floats) {
         if (const auto it = section->find(entry.name); it != section->end()) {
-            if (it->is_number()) {
-                *entry.value = it->get<float>();
+            if (const auto number = JsonText::Float(*it)) {
+                *entry.value = *number;
             } else {
                 Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be a number");
             }
@@ -106,11 +112,45 @@ void NavigationSystem::ReadSettings() {
                              {"maxVertsPerPoly", &settings_.maxVertsPerPoly}};
     for (const IntEntry& entry : ints) {
         if (const auto it = section->find(entry.name); it != section->end()) {
-            if (it->is_number_integer()) {
-                *entry.value = it->get<int>();
+            if (const auto number = JsonText::Int(*it); it->is_number_integer() && number) {
+                *entry.value = *number;
             } else {
                 Log::Error(std::string(kProjectFile) + ": navigation." + entry.name + " must be an integer");
             }
+        }
+    }
+    if (const auto it = section->find("crowdMaxAgents"); it != section->end()) {
+        if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 65535) {
+            maxAgents_ = it->get<int>();
+        } else {
+            Log::Error(std::string(kProjectFile) +
+                       ": navigation.crowdMaxAgents must be an integer from 1 to 65535");
+        }
+    }
+    if (const auto it = section->find("crowdNeighbourRange"); it != section->end()) {
+        if (it->is_number() && std::isfinite(it->get<float>()) && it->get<float>() > 0.0f) {
+            neighbourRange_ = it->get<float>();
+        } else {
+            Log::Error(std::string(kProjectFile) +
+                       ": navigation.crowdNeighbourRange must be a positive number (agent radii)");
+        }
+    }
+    if (const auto it = section->find("crowdAvoidance"); it != section->end()) {
+        static constexpr std::pair<const char*, NavAvoidance> kNames[] = {{"none", NavAvoidance::None},
+                                                                          {"low", NavAvoidance::Low},
+                                                                          {"medium", NavAvoidance::Medium},
+                                                                          {"good", NavAvoidance::Good},
+                                                                          {"high", NavAvoidance::High}};
+        bool known = false;
+        for (const auto& [name, value] : kNames) {
+            if (it->is_string() && it->get<std::string>() == name) {
+                avoidance_ = value;
+                known = true;
+            }
+        }
+        if (!known) {
+            Log::Error(std::string(kProjectFile) + ": navigation.crowdAvoidance must be one of \"none\", "
+                                                   "\"low\", \"medium\", \"good\", \"high\"");
         }
     }
 }
@@ -134,7 +174,8 @@ bool NavigationSystem::Rebuild() {
         return false;
     }
     mesh_ = std::move(result.mesh);
-    crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents, settings_.agentRadius);
+    crowd_ =
+        std::make_unique<NavCrowd>(*mesh_, maxAgents_, settings_.agentRadius, avoidance_, neighbourRange_);
     for (NavMeshAgent* agent : agents_) {
         Place(*agent);
     }
@@ -238,10 +279,18 @@ void NavigationSystem::FixedStep() {
         }
     }
     crowd_->Update(dt);
+    // Following writes only the agent's own transform, so root agents follow in parallel; an agent
+    // below another object reads its parents and follows afterwards, in order.
+    rootAgents_.clear();
+    nestedAgents_.clear();
     for (NavMeshAgent* agent : agents_) {
         if (agent->id_ != 0) {
-            Follow(*agent, dt);
+            (agent->transform().parent() == nullptr ? rootAgents_ : nestedAgents_).push_back(agent);
         }
+    }
+    Parallel::For(rootAgents_.size(), kFollowGrain, [&](size_t i) { Follow(*rootAgents_[i], dt); });
+    for (NavMeshAgent* agent : nestedAgents_) {
+        Follow(*agent, dt);
     }
 }
 

@@ -17,10 +17,13 @@ class NavMeshAgent;
 // The engine's navigation: builds the mesh from the active NavMeshSurface and NavMeshObstacle boxes
 // when a scene has been built (before its objects wake), with settings from project.json's
 // "navigation" section, and steps the crowd on every physics step before physics runs. A scene
-// without surfaces has no mesh; its agents log an error and stay off the mesh.
+// without surfaces has no mesh; its agents log an error and stay off the mesh. The crowd's size,
+// neighbour range (in agent radii) and avoidance quality come from the same section
+// ("crowdMaxAgents", "crowdNeighbourRange", "crowdAvoidance": "none", "low", "medium", "good", "high").
 class NavigationSystem : public EngineSystem {
 public:
-    static constexpr int kMaxAgents = 512;
+    static constexpr int kDefaultMaxAgents = 2048;
+    static constexpr float kDefaultNeighbourRange = 8.0f;
 
     explicit NavigationSystem(Engine& engine);
     ~NavigationSystem() override;
@@ -37,6 +40,9 @@ public:
     const NavMeshData* mesh() const { return mesh_.get(); }
     NavCrowd* crowd() const { return crowd_.get(); }
     const NavMeshSettings& settings() const { return settings_; }
+    int maxAgents() const { return maxAgents_; }
+    float neighbourRange() const { return neighbourRange_; }
+    NavAvoidance avoidance() const { return avoidance_; }
 
     // Called by NavMeshAgent on enable and disable.
     void AddAgent(NavMeshAgent& agent);
@@ -49,9 +55,15 @@ private:
 
     Engine& engine_;
     NavMeshSettings settings_;
+    int maxAgents_ = kDefaultMaxAgents;
+    float neighbourRange_ = kDefaultNeighbourRange;
+    NavAvoidance avoidance_ = NavAvoidance::Low;
     std::unique_ptr<NavMeshData> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
-    std::vector<NavMeshAgent*> agents_; // enabled agents, in the order they were enabled
+    std::vector<NavMeshAgent*> agents_;       // enabled agents, in the order they were enabled
+    std::vector<NavMeshAgent*> rootAgents_;   // this step's agents on root objects
+    std::vector<NavMeshAgent*> nestedAgents_; // and below other objects
+    static constexpr size_t kFollowGrain = 64;
 };
 
 } // namespace rs

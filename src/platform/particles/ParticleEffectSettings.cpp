@@ -1,5 +1,6 @@
 #include "platform/particles/ParticleEffectSettings.h"
 
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -18,10 +19,11 @@ public:
 };
 
 float ReadNumber(const nlohmann::json& value, const std::string& field) {
-    if (!value.is_number() || !std::isfinite(value.get<float>())) {
+    const auto number = JsonText::Float(value);
+    if (!number) {
         throw SettingsError(field, "expected a finite number");
     }
-    return value.get<float>();
+    return *number;
 }
 
 Vec4 ReadColor(const nlohmann::json& value, const std::string& field) {
@@ -151,6 +153,14 @@ void ParticleEffectSettings::Sanitize(const std::string& source) {
         Log::Warning("Particle effect " + source + ": maxParticles below 0 raised to 0");
         maxParticles = 0;
     }
+    // The simulation reserves room for every particle up front: a mistyped count must not ask for
+    // gigabytes.
+    constexpr int kParticleLimit = 100000;
+    if (maxParticles > kParticleLimit) {
+        Log::Warning("Particle effect " + source + ": maxParticles " + std::to_string(maxParticles) +
+                     " lowered to " + std::to_string(kParticleLimit));
+        maxParticles = kParticleLimit;
+    }
     for (ParticleBurst& burst : bursts) {
         burst.count = std::max(burst.count, 0);
         burst.time = math::Clamp(burst.time, 0.0f, duration);
@@ -185,11 +195,12 @@ std::optional<ParticleEffectSettings> ParticleEffectSettings::FromJson(const nlo
                 for (size_t i = 0; i < bursts.size(); ++i) {
                     const std::string field = key + "[" + std::to_string(i) + "]";
                     const nlohmann::json& count = Member(bursts[i], "count", field);
-                    if (!count.is_number_integer()) {
+                    const auto n = JsonText::Int(count);
+                    if (!count.is_number_integer() || !n) {
                         throw SettingsError(field + ".count", "expected an integer");
                     }
-                    settings.bursts.push_back(ParticleBurst{
-                        ReadNumber(Member(bursts[i], "time", field), field + ".time"), count.get<int>()});
+                    settings.bursts.push_back(
+                        ParticleBurst{ReadNumber(Member(bursts[i], "time", field), field + ".time"), *n});
                 }
             } else if (key == "startLifetime") {
                 settings.startLifetime = ReadRange(value, key);
@@ -238,10 +249,11 @@ std::optional<ParticleEffectSettings> ParticleEffectSettings::FromJson(const nlo
             } else if (key == "radius") {
                 settings.radius = ReadNumber(value, key);
             } else if (key == "maxParticles") {
-                if (!value.is_number_integer()) {
+                const auto n = JsonText::Int(value);
+                if (!value.is_number_integer() || !n) {
                     throw SettingsError(key, "expected an integer");
                 }
-                settings.maxParticles = value.get<int>();
+                settings.maxParticles = *n;
             } else if (key == "worldSpace") {
                 settings.worldSpace = ReadFlag(value, key);
             } else {

@@ -21,7 +21,11 @@ bool IsColor(const nlohmann::json& j) {
 
 bool FieldCodec<ParticleRange>::Read(const nlohmann::json& j, ParticleRange& out, LoadContext& ctx) {
     if (j.is_number()) {
-        out.min = out.max = j.get<float>();
+        float value = 0.0f;
+        if (!FieldCodec<float>::Read(j, value, ctx)) {
+            return false;
+        }
+        out.min = out.max = value;
         return true;
     }
     ParticleRange range;

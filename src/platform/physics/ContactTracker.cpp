@@ -27,30 +27,40 @@ void ContactTracker::Update(std::vector<Contact>& contacts, std::vector<PhysicsE
             c.relativeVelocity = -c.relativeVelocity;
         }
     }
-    std::stable_sort(contacts.begin(), contacts.end(),
-                     [](const Contact& l, const Contact& r) { return Key(l.a, l.b) < Key(r.a, r.b); });
-    contacts.erase(std::unique(contacts.begin(), contacts.end(),
-                               [](const Contact& l, const Contact& r) { return l.a == r.a && l.b == r.b; }),
-                   contacts.end());
+    // Sorted by pair, the first occurrence of a pair first (a stable order without a stable sort's
+    // temporary buffer).
+    order_.clear();
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        order_.emplace_back(Key(contacts[i].a, contacts[i].b), static_cast<uint32_t>(i));
+    }
+    std::sort(order_.begin(), order_.end());
+    sorted_.clear();
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (i == 0 || order_[i].first != order_[i - 1].first) {
+            sorted_.push_back(contacts[order_[i].second]);
+        }
+    }
+    std::swap(contacts, sorted_);
 
     const size_t first = events.size();
-    std::vector<Contact> triggers;
-    std::vector<Contact> solids;
+    currentTriggers_.clear();
+    currentSolids_.clear();
     for (const Contact& c : contacts) {
-        (c.trigger ? triggers : solids).push_back(c);
+        (c.trigger ? currentTriggers_ : currentSolids_).push_back(c);
     }
-    Diff(triggers, true, triggers_, events);
-    Diff(solids, false, solids_, events);
-    std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
-                     [](const PhysicsEvent& l, const PhysicsEvent& r) {
-                         return Key(l.userA, l.userB) < Key(r.userA, r.userB);
-                     });
+    Diff(currentTriggers_, true, triggers_, events);
+    Diff(currentSolids_, false, solids_, events);
+    // One event at most per pair, so the order by pair is total.
+    std::sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
+              [](const PhysicsEvent& l, const PhysicsEvent& r) {
+                  return Key(l.userA, l.userB) < Key(r.userA, r.userB);
+              });
 }
 
 void ContactTracker::Diff(const std::vector<Contact>& current, bool trigger, std::vector<uint64_t>& previous,
                           std::vector<PhysicsEvent>& events) {
-    std::vector<uint64_t> keys;
-    keys.reserve(current.size());
+    std::vector<uint64_t>& keys = keys_;
+    keys.clear();
     size_t p = 0;
     for (const Contact& c : current) {
         const uint64_t key = Key(c.a, c.b);
@@ -80,7 +90,7 @@ void ContactTracker::Diff(const std::vector<Contact>& current, bool trigger, std
     for (; trigger && p < previous.size(); ++p) {
         events.push_back({PhysicsEventType::TriggerExit, Low(previous[p]), High(previous[p])});
     }
-    previous = std::move(keys);
+    std::swap(previous, keys);
 }
 
 void ContactTracker::Remove(uint32_t userId, std::vector<PhysicsEvent>& events) {

@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsEvent.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -37,6 +38,12 @@ private:
 
     std::vector<uint64_t> triggers_; // sorted keys of the previous step
     std::vector<uint64_t> solids_;
+    // Storage reused from step to step, so a steady step allocates nothing.
+    std::vector<Contact> currentTriggers_;
+    std::vector<Contact> currentSolids_;
+    std::vector<uint64_t> keys_;
+    std::vector<std::pair<uint64_t, uint32_t>> order_;
+    std::vector<Contact> sorted_;
 };
 
 } // namespace rs

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsMaterialCodec.h"
 
+#include "platform/JsonText.h"
+
 #include <cmath>
 
 namespace rs {
@@ -20,11 +22,11 @@ bool FieldCodec<PhysicsMaterial>::Read(const nlohmann::json& j, PhysicsMaterial&
         if (target == nullptr) {
             ctx.Error("unknown physics material key \"" + key + "\"");
             ok = false;
-        } else if (!value.is_number() || !std::isfinite(value.get<float>()) || value.get<float>() < 0.0f) {
+        } else if (const auto number = JsonText::Float(value); !number || *number < 0.0f) {
             ctx.Error("physics material \"" + key + "\" must be a non-negative number");
             ok = false;
         } else {
-            *target = value.get<float>();
+            *target = *number;
         }
     }
     if (ok) {

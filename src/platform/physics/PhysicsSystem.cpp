@@ -34,13 +34,11 @@ uint32_t IdOf(const Component& component) {
     return static_cast<uint32_t>(component.GetInstanceID());
 }
 
-std::vector<Component*> ComponentsOf(const GameObject& object) {
-    std::vector<Component*> list;
-    list.reserve(object.components().size());
+// Appends the object's components as they are now (callbacks may add or remove components).
+void AppendComponentsOf(const GameObject& object, std::vector<Component*>& list) {
     for (const auto& c : object.components()) {
         list.push_back(c.get());
     }
-    return list;
 }
 
 } // namespace
@@ -235,8 +233,12 @@ void PhysicsSystem::OnComponentDestroyed(Component& component) {
         return;
     }
     if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
-        std::erase(bodies_, body);
-        for (auto& [id, c] : colliders_) {
+        if (std::erase(bodies_, body) == 0) {
+            return; // never enabled (a template's): no collider was bound to it
+        }
+        // A body's colliders sit on its object and below it: only that subtree is looked at (a walk
+        // over every collider made each removed shot cost as much as the whole battle).
+        for (Collider* c : body->gameObject().GetComponentsInChildren<Collider>(true)) {
             if (c->rigidbody_ == body) {
                 c->rigidbody_ = nullptr;
                 c->primary_ = false;
@@ -330,10 +332,12 @@ void PhysicsSystem::Deliver() {
             if (!live(self) || !live(other)) {
                 break;
             }
-            std::vector<Component*> receivers = ComponentsOf(self->gameObject());
+            // Kept from step to step (deliveries never nest: no callback steps the world).
+            std::vector<Component*>& receivers = receivers_;
+            receivers.clear();
+            AppendComponentsOf(self->gameObject(), receivers);
             if (self->rigidbody_ != nullptr && &self->rigidbody_->gameObject() != &self->gameObject()) {
-                const std::vector<Component*> more = ComponentsOf(self->rigidbody_->gameObject());
-                receivers.insert(receivers.end(), more.begin(), more.end());
+                AppendComponentsOf(self->rigidbody_->gameObject(), receivers);
             }
             Collision collision;
             if (e.type == PhysicsEventType::CollisionEnter) {

@@ -63,6 +63,7 @@ private:
     PhysicsWorld world_;
     std::unordered_map<uint32_t, Collider*> colliders_; // by instance id
     std::vector<Rigidbody*> bodies_;
+    std::vector<Component*> receivers_; // one event's receivers, storage kept between steps
 };
 
 } // namespace rs

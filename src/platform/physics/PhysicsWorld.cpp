@@ -2,11 +2,13 @@
 
 #include "platform/Log.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/GroundPlaneShape.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +17,8 @@ namespace rs {
 namespace {
 
 constexpr float kMaxRayDistance = 100000.0f;
+// Contact distance within which a body counts as touching a ground plane (1 mm).
+constexpr float kGroundTouch = 0.001f;
 // Bullet's defaults (0.8 m/s, 1 rad/s) put slowly sliding bodies to sleep mid-motion.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
@@ -77,7 +81,8 @@ struct BuiltShape {
     std::unique_ptr<MeshData> mesh;
 };
 
-bool BuildShape(uint32_t userId, const ShapeDesc& d, BuiltShape& out) {
+// `ground`: the body is static and solid, so a wide flat box may become a ground plane.
+bool BuildShape(uint32_t userId, const ShapeDesc& d, BuiltShape& out, bool ground) {
     if (!Finite(d.center)) {
         return Fail(userId, "non-finite shape centre");
     }
@@ -85,6 +90,10 @@ bool BuildShape(uint32_t userId, const ShapeDesc& d, BuiltShape& out) {
     case ShapeType::Box: {
         if (!Finite(d.size) || d.size.x <= 0.0f || d.size.y <= 0.0f || d.size.z <= 0.0f) {
             return Fail(userId, "box size must be positive and finite");
+        }
+        if (ground && GroundPlaneShape::IsGroundSlab(d.size.x, d.size.y, d.size.z)) {
+            out.shape = std::make_unique<GroundPlaneShape>(ToBt(d.size * 0.5f));
+            return true;
         }
         auto box = std::make_unique<btBoxShape>(ToBt(d.size * 0.5f));
         const float minHalf = std::min({d.size.x, d.size.y, d.size.z}) * 0.5f;
@@ -188,10 +197,17 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // Everything a moving trigger's centre passed through, for continuous triggers.
-struct SweepRay : btCollisionWorld::AllHitsRayResultCallback {
-    SweepRay(const btVector3& from, const btVector3& to, const btCollisionObject* self,
-             const std::vector<uint32_t>& groups)
-        : AllHitsRayResultCallback(from, to), selfObject(self), slotGroups(groups) {}
+// Every object a fast trigger's ray from its previous position meets, into storage the caller keeps
+// from step to step (Bullet's all-hits callback would grow four arrays for every ray).
+struct SweepRay : btCollisionWorld::RayResultCallback {
+    SweepRay(const btCollisionObject* self, const std::vector<uint32_t>& groups,
+             std::vector<const btCollisionObject*>& out)
+        : selfObject(self), slotGroups(groups), hits(out) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool /*normalInWorldSpace*/) override {
+        m_collisionObject = result.m_collisionObject;
+        hits.push_back(result.m_collisionObject);
+        return m_closestHitFraction;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const btBroadphaseProxy* own = selfObject->getBroadphaseHandle();
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -205,6 +221,7 @@ struct SweepRay : btCollisionWorld::AllHitsRayResultCallback {
     }
     const btCollisionObject* selfObject;
     const std::vector<uint32_t>& slotGroups;
+    std::vector<const btCollisionObject*>& hits;
 };
 
 // Overlap-sphere candidates from the broadphase. The proxy box encloses the shape: wholly outside
@@ -268,6 +285,7 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         bool inWorld = false;
         BuiltShape shape;
+        std::optional<ShapeDesc> box; // a box's description: it may turn into a ground plane and back
         std::unique_ptr<btRigidBody> body;
         Vec3 center{0.0f};
         MotionType motion = MotionType::Static;
@@ -289,6 +307,8 @@ struct PhysicsWorld::Impl {
 
     Settings settings;
     btDefaultCollisionConfiguration configuration;
+    GroundContactAlgorithm::CreateFunc groundContact;
+    GroundContactAlgorithm::CreateFunc groundSwapped;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -304,13 +324,26 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsEvent> events;
     std::vector<PhysicsEvent> pendingEvents;
     std::vector<ContactTracker::Contact> contacts;
-    std::unordered_map<uint64_t, Vec3> approach; // solid pairs with contact points: approach velocity
-    std::unordered_map<uint64_t, Vec3> approachNext;
+    // Solid pairs with contact points and their approach velocity (low id minus high id), sorted by
+    // pair key; rebuilt every step in storage kept from the step before.
+    struct Approach {
+        uint64_t key;
+        uint32_t order; // first manifold of a pair wins
+        Vec3 velocity;
+    };
+    std::vector<Approach> approach;
+    std::vector<Approach> approachNext;
+    std::vector<const btCollisionObject*> sweepHits;
     std::vector<uint64_t> slotKeys; // per slot: creation serial << 32 | user id
     mutable std::vector<int> candidates;
     mutable std::vector<uint64_t> found;
 
     explicit Impl(const Settings& s) : settings(s) {
+        groundSwapped.m_swapped = true;
+        for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
+            dispatcher.registerCollisionCreateFunc(type, STATIC_PLANE_PROXYTYPE, &groundContact);
+            dispatcher.registerCollisionCreateFunc(STATIC_PLANE_PROXYTYPE, type, &groundSwapped);
+        }
         world.setGravity(ToBt(s.gravity));
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -434,6 +467,25 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A box that becomes static and solid may turn into a ground plane, and a ground plane that
+    // gets a body or turns into a trigger turns back into a box. Call while detached.
+    void RefitGround(Body& b) {
+        if (!b.box) {
+            return;
+        }
+        const bool wanted = b.motion == MotionType::Static && !b.trigger &&
+                            GroundPlaneShape::IsGroundSlab(b.box->size.x, b.box->size.y, b.box->size.z);
+        const bool is = dynamic_cast<GroundPlaneShape*>(b.shape.shape.get()) != nullptr;
+        if (wanted == is) {
+            return;
+        }
+        BuiltShape built;
+        if (BuildShape(b.userId, *b.box, built, wanted)) {
+            b.body->setCollisionShape(built.shape.get());
+            std::swap(b.shape, built);
+        }
+    }
+
     float Distance(const Body& b, const Vec3& centre) const {
         btVector3 mn, mx;
         b.shape.shape->getAabb(b.body->getWorldTransform(), mn, mx);
@@ -479,15 +531,22 @@ struct PhysicsWorld::Impl {
                 const uint64_t key = a.userId < b.userId ? (uint64_t{a.userId} << 32) | b.userId
                                                          : (uint64_t{b.userId} << 32) | a.userId;
                 const Vec3 lowMinusHigh = a.userId < b.userId ? relative : -relative;
-                const auto it = approach.find(key);
-                const Vec3 kept = it != approach.end() ? it->second : lowMinusHigh;
-                approachNext.emplace(key, kept);
+                const auto it = std::lower_bound(approach.begin(), approach.end(), key,
+                                                 [](const Approach& e, uint64_t k) { return e.key < k; });
+                const Vec3 kept = it != approach.end() && it->key == key ? it->velocity : lowMinusHigh;
+                approachNext.push_back({key, static_cast<uint32_t>(approachNext.size()), kept});
                 relative = a.userId < b.userId ? kept : -kept;
             }
+            // A body resting on a ground plane sits exactly on it (one support point, no margins),
+            // where it rested a hair inside the box before: within kGroundTouch it touches.
+            const bool onGround =
+                m->getBody0()->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE ||
+                m->getBody1()->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE;
+            const float touching = onGround ? kGroundTouch : 0.0f;
             int deepest = -1;
             for (int p = 0; p < m->getNumContacts(); ++p) {
                 const float d = m->getContactPoint(p).getDistance();
-                if (d < 0.0f && (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) {
+                if (d < touching && (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) {
                     deepest = p;
                 }
             }
@@ -504,6 +563,12 @@ struct PhysicsWorld::Impl {
             c.relativeVelocity = relative;
             contacts.push_back(c);
         }
+        std::sort(approachNext.begin(), approachNext.end(), [](const Approach& l, const Approach& r) {
+            return l.key != r.key ? l.key < r.key : l.order < r.order;
+        });
+        approachNext.erase(std::unique(approachNext.begin(), approachNext.end(),
+                                       [](const Approach& l, const Approach& r) { return l.key == r.key; }),
+                           approachNext.end());
         std::swap(approach, approachNext);
         for (Body& b : slots) {
             if (!b.alive || !b.inWorld || !b.continuous || !b.trigger || b.motion == MotionType::Static) {
@@ -520,10 +585,11 @@ struct PhysicsWorld::Impl {
             if ((to - b.previousCentre).length2() <= thickness * thickness) {
                 continue;
             }
-            SweepRay ray(b.previousCentre, to, b.body.get(), slotGroups);
+            sweepHits.clear();
+            SweepRay ray(b.body.get(), slotGroups, sweepHits);
             world.rayTest(b.previousCentre, to, ray);
-            for (int h = 0; h < ray.m_collisionObjects.size(); ++h) {
-                const Body& other = slots[static_cast<size_t>(ray.m_collisionObjects[h]->getUserIndex())];
+            for (const btCollisionObject* hit : sweepHits) {
+                const Body& other = slots[static_cast<size_t>(hit->getUserIndex())];
                 ContactTracker::Contact c;
                 c.a = b.userId;
                 c.b = other.userId;
@@ -577,7 +643,7 @@ PhysicsHandle PhysicsWorld::Create(const BodyDesc& desc) {
         return {};
     }
     BuiltShape shape;
-    if (!BuildShape(id, desc.shape, shape)) {
+    if (!BuildShape(id, desc.shape, shape, desc.motion == MotionType::Static && !desc.isTrigger)) {
         return {};
     }
 
@@ -595,6 +661,10 @@ PhysicsHandle PhysicsWorld::Create(const BodyDesc& desc) {
     b.alive = true;
     b.inWorld = false;
     b.shape = std::move(shape);
+    b.box.reset();
+    if (desc.shape.type == ShapeType::Box) {
+        b.box = desc.shape;
+    }
     b.center = desc.shape.center;
     b.motion = desc.motion;
     b.mass = desc.mass > 0.0f ? desc.mass : 1.0f;
@@ -637,6 +707,7 @@ void PhysicsWorld::Destroy(PhysicsHandle handle) {
     impl_->slotByUser.erase(b->userId);
     b->body.reset();
     b->shape = {};
+    b->box.reset();
     b->alive = false;
     b->generation = b->generation + 1 == 0 ? 1 : b->generation + 1;
     impl_->freeSlots.push_back(handle.index);
@@ -672,7 +743,7 @@ bool PhysicsWorld::SetShape(PhysicsHandle handle, const ShapeDesc& shape) {
         return Fail(b->userId, "a triangle mesh cannot be dynamic");
     }
     BuiltShape built;
-    if (!BuildShape(b->userId, shape, built)) {
+    if (!BuildShape(b->userId, shape, built, b->motion == MotionType::Static && !b->trigger)) {
         return false;
     }
     const Vec3 position = impl_->Position(*b);
@@ -680,6 +751,10 @@ bool PhysicsWorld::SetShape(PhysicsHandle handle, const ShapeDesc& shape) {
     impl_->Reinsert(*b, [&] {
         b->body->setCollisionShape(built.shape.get());
         std::swap(b->shape, built);
+        b->box.reset();
+        if (shape.type == ShapeType::Box) {
+            b->box = shape;
+        }
         b->center = shape.center;
         const btTransform t = impl_->ShapeTransform(position, rotation, b->center);
         b->body->setWorldTransform(t);
@@ -704,6 +779,7 @@ bool PhysicsWorld::SetMotionType(PhysicsHandle handle, MotionType motion) {
     }
     impl_->Reinsert(*b, [&] {
         b->motion = motion;
+        impl_->RefitGround(*b);
         impl_->ApplyMotion(*b);
     });
     return true;
@@ -792,6 +868,7 @@ bool PhysicsWorld::SetTrigger(PhysicsHandle handle, bool isTrigger) {
     if (b->trigger != isTrigger) {
         impl_->Reinsert(*b, [&] {
             b->trigger = isTrigger;
+            impl_->RefitGround(*b);
             impl_->ApplyTuning(*b);
         });
     }

@@ -1,6 +1,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/Assets.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -32,14 +33,11 @@ std::optional<Vec4> ParseColor(const nlohmann::json& value) {
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         Vec4 c{1.0f};
         for (size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) {
+            const auto f = JsonText::Float(value[i]);
+            if (!f) {
                 return std::nullopt;
             }
-            const float f = value[i].get<float>();
-            if (!std::isfinite(f)) {
-                return std::nullopt;
-            }
-            c[static_cast<int>(i)] = f;
+            c[static_cast<int>(i)] = *f;
         }
         return c;
     }
@@ -80,11 +78,19 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
                 p.empty() ? std::string()
                           : (p.is_absolute() ? p : std::filesystem::path(baseFolder) / p).string();
         } else if (key == "rim") {
-            if (!value.is_number() || !(value.get<float>() >= 0.0f)) {
+            const auto rim = JsonText::Float(value);
+            if (!rim || !(*rim >= 0.0f)) {
                 Log::Error("Material '" + where + "', field 'rim': expected a number >= 0");
                 return std::nullopt;
             }
-            material.rim = value.get<float>();
+            material.rim = *rim;
+        } else if (key == "worldTiling") {
+            const auto tiling = JsonText::Float(value);
+            if (!tiling || !(*tiling >= 0.0f)) {
+                Log::Error("Material '" + where + "', field 'worldTiling': expected a number >= 0");
+                return std::nullopt;
+            }
+            material.worldTiling = *tiling;
         } else {
             Log::Error("Material '" + where + "': unknown field '" + key + "'");
             return std::nullopt;
@@ -95,19 +101,17 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
 
 std::optional<Material> Material::LoadFile(const std::string& path) {
     std::string error;
-    const std::optional<std::string> text = Assets::ReadText(path, error);
+    const auto text = Assets::ReadText(path, error);
     if (!text) {
-        Log::Error("Material '" + path + "': cannot open the file (" + error + ")");
+        Log::Error("Material '" + path + "': " + error);
         return std::nullopt;
     }
-    nlohmann::json data;
-    try {
-        data = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("Material '" + path + "': " + e.what());
+    const auto data = JsonText::Parse(*text, error);
+    if (!data) {
+        Log::Error("Material '" + path + "': " + error);
         return std::nullopt;
     }
-    return FromJson(data, path, std::filesystem::path(path).parent_path().string());
+    return FromJson(*data, path, std::filesystem::path(path).parent_path().string());
 }
 
 } // namespace rs

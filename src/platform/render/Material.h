@@ -14,6 +14,8 @@ namespace rs {
 //   "emissive": colour as above, alpha ignored; added after lighting             (default black)
 //   "texture":  image path relative to the material file's folder; multiplies the colour
 //   "rim":      strength of the rim light, >= 0                                  (default 1)
+//   "worldTiling": metres per repeat of the texture laid flat on the world's x-z plane, so that
+//               grounds of any size show the pattern at one scale; 0 uses the mesh's UVs (default 0)
 // Unknown fields are errors.
 class Material {
 public:
@@ -22,6 +24,7 @@ public:
     Vec3 emissive{0.0f};
     std::string texturePath; // resolved path, "" for none
     float rim = 1.0f;
+    float worldTiling = 0.0f;
 
     // Logs an error naming the file (and the field) and returns nothing on bad data.
     static std::optional<Material> LoadFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/render/MeshSource.h"
 
 #include "platform/Assets.h"
+#include "platform/JsonText.h"
 #include "platform/render/ModelAsset.h"
 
 #include <cmath>
@@ -18,11 +19,12 @@ bool ReadFloatList(const nlohmann::json& j, const char* field, size_t stride, st
     }
     out.reserve(j.size());
     for (const auto& v : j) {
-        if (!v.is_number() || !std::isfinite(v.get<float>())) {
+        const auto f = JsonText::Float(v);
+        if (!f) {
             error = std::string("'") + field + "' holds a value that is not a finite number";
             return false;
         }
-        out.push_back(v.get<float>());
+        out.push_back(*f);
     }
     return true;
 }
@@ -78,7 +80,12 @@ std::optional<MeshData> MeshSource::Build(std::string& error) const {
             error = "mesh '" + asset + "': " + readError;
             return std::nullopt;
         }
-        const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+        const auto parsed = JsonText::Parse(*text, readError);
+        if (!parsed) {
+            error = "mesh '" + asset + "': " + readError;
+            return std::nullopt;
+        }
+        const nlohmann::json& j = *parsed;
         if (!j.is_object()) {
             error = "mesh '" + asset + "': not a JSON object";
             return std::nullopt;
@@ -106,7 +113,7 @@ std::optional<MeshData> MeshSource::Build(std::string& error) const {
             return std::nullopt;
         }
         for (const auto& v : j["indices"]) {
-            if (!v.is_number_unsigned()) {
+            if (!v.is_number_unsigned() || v.get<uint64_t>() > 0xFFFFFFFFull) {
                 error = "mesh '" + asset + "': 'indices' must hold whole numbers >= 0";
                 return std::nullopt;
             }
@@ -179,21 +186,27 @@ bool MeshSource::FromJson(const nlohmann::json& j, MeshSource& out, std::string&
         error = "expected a shape name, a mesh file or {\"shape\": ...}";
         return false;
     }
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         auto number = [&](std::optional<float>& slot) {
-            if (!value.is_number() || !std::isfinite(value.get<float>())) {
+            const auto f = JsonText::Float(value);
+            if (!f) {
                 error = "mesh '" + key + "': expected a number";
                 return false;
             }
-            slot = value.get<float>();
+            slot = *f;
             return true;
         };
         auto count = [&](std::optional<int>& slot) {
-            if (!value.is_number_integer()) {
-                error = "mesh '" + key + "': expected a whole number";
+            // Beyond a few hundred a built-in shape only costs memory: cap it so data cannot ask for
+            // billions of vertices.
+            const auto n = JsonText::Int(value);
+            if (!value.is_number_integer() || !n || *n < 0 || *n > 1024) {
+                error = "mesh '" + key + "': expected a whole number from 0 to 1024";
                 return false;
             }
-            slot = value.get<int>();
+            slot = *n;
             return true;
         };
         bool ok = true;
@@ -210,10 +223,11 @@ bool MeshSource::FromJson(const nlohmann::json& j, MeshSource& out, std::string&
                 error = "mesh 'asset': expected a file path";
             }
         } else if (key == "size") {
-            ok = value.is_array() && value.size() == 3 && value[0].is_number() && value[1].is_number() &&
-                 value[2].is_number();
+            std::optional<float> x, y, z;
+            ok = value.is_array() && value.size() == 3 && (x = JsonText::Float(value[0])) &&
+                 (y = JsonText::Float(value[1])) && (z = JsonText::Float(value[2]));
             if (ok) {
-                out.size = Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+                out.size = Vec3{*x, *y, *z};
             } else {
                 error = "mesh 'size': expected [x, y, z]";
             }

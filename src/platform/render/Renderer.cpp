@@ -59,6 +59,7 @@ uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform float uRim;
+uniform float uWorldTiling;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -87,7 +88,8 @@ float ShadowFactor(float facing) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec4 albedo = uColor * vTint * texture(uAlbedo, vUv);
+    vec2 uv = uWorldTiling > 0.0 ? vWorld.xz / uWorldTiling : vUv;
+    vec4 albedo = uColor * vTint * texture(uAlbedo, uv);
     float facing = max(dot(n, -uLightDirection), 0.0);
     float lit = facing;
     if (uShadowsOn > 0.5 && facing > 0.0) {
@@ -509,6 +511,14 @@ bool Renderer::SetMaterial(MaterialId id, const Material& material) {
     if (!material.texturePath.empty() && initialized_) {
         if (std::optional<Image> image = Image::Load(material.texturePath)) {
             slot.texture = CreateTexture(image->width, image->height, image->pixels.data());
+            // Material textures repeat (grounds tile them many times) and are mip-mapped, so that a
+            // pattern far off blends into its average colour instead of shimmering.
+            glBindTexture(GL_TEXTURE_2D, textures_[slot.texture]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            CheckErrors("material texture");
         } else {
             Log::Error("Material '" + material.name + "': texture '" + material.texturePath +
                        "' is missing; drawn without it");
@@ -679,6 +689,7 @@ void Renderer::ScenePass(const RenderFrame& frame, const Mat4& lightViewProjecti
             glUniform4fv(lit_.Uniform("uColor"), 1, glm::value_ptr(material.data.color));
             glUniform3fv(lit_.Uniform("uEmissive"), 1, glm::value_ptr(material.data.emissive));
             glUniform1f(lit_.Uniform("uRim"), material.data.rim);
+            glUniform1f(lit_.Uniform("uWorldTiling"), material.data.worldTiling);
             glActiveTexture(GL_TEXTURE0 + kAlbedoUnit);
             glBindTexture(GL_TEXTURE_2D, material.texture != 0 ? Texture(material.texture) : whiteTexture_);
         }

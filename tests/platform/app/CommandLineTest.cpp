@@ -1,5 +1,8 @@
 #include "platform/app/CommandLine.h"
 
+#include "TestEngine.h"
+#include "platform/app/HeadlessRunner.h"
+
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -54,6 +57,11 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"save", "delete"},
         {"check", "extra"},
         {"--scene", ""},
+        {"--headless", "--screenshot", "shot.png"},
+        {"--screenshot", "shot.png", "--headless"},
+        {"--soak", "60", "--screenshot", "shot.png"},
+        {"--soak", "0"},
+        {"--soak", "soon"},
         {"--safe-area"},
         {"--safe-area", "0,132,0"},
         {"--safe-area", "0,132,0,100,5"},
@@ -66,6 +74,51 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         EXPECT_FALSE(Parse(words, error)) << words.front();
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CommandLineTest, AHeadlessScreenshotIsRefusedWithTheReason) {
+    std::string error;
+    EXPECT_FALSE(Parse({"--headless", "--frames", "5", "--screenshot", "shot.png"}, error));
+    EXPECT_NE(error.find("--screenshot needs a window"), std::string::npos) << error;
+    EXPECT_TRUE(Parse({"--screenshot", "shot.png", "--frames", "5"}, error)) << error;
+}
+
+// What the run refuses before its first frame (exit status 2), with the real build list.
+TEST(CommandLineTest, ARunRefusesAnInputFolderAndAnUnknownSceneIndex) {
+    test::TestEngine t;
+    struct Case {
+        CommandLine options;
+        std::vector<std::string> fragments;
+    };
+    CommandLine folder;
+    folder.inputFile = t.dataDir();
+    CommandLine missing;
+    missing.inputFile = t.dataDir() + "/none.txt";
+    CommandLine scene;
+    scene.scene = "99";
+    const std::vector<Case> cases = {
+        {folder, {"input script", "is a folder, not a file"}},
+        {missing, {"input script", "none.txt"}},
+        {scene,
+         {"--scene 99", "level scenes 0 to " + std::to_string(t.engine().SceneCount() - 1),
+          "extra scenes " + std::to_string(t.engine().SceneCount()) + " ",
+          std::to_string(t.engine().SceneIndex("Sandbox")) + " Sandbox"}},
+    };
+    for (const Case& c : cases) {
+        t.ClearLog();
+        HeadlessRunner::Start start;
+        EXPECT_EQ(HeadlessRunner::Prepare(t.engine(), c.options, start), 2);
+        const auto errors = t.Errors();
+        ASSERT_FALSE(errors.empty());
+        for (const std::string& fragment : c.fragments) {
+            EXPECT_NE(errors.front().find(fragment), std::string::npos) << errors.front();
+        }
+    }
+    HeadlessRunner::Start start;
+    CommandLine sandbox;
+    sandbox.scene = "Sandbox";
+    EXPECT_EQ(HeadlessRunner::Prepare(t.engine(), sandbox, start), 0);
+    EXPECT_EQ(start.requestedScene, t.engine().SceneIndex("Sandbox"));
 }
 
 } // namespace

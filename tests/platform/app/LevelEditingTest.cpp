@@ -219,6 +219,24 @@ TEST_F(LevelEditing, ASavedFileIsTheProjectsFormatAndUneditedFilesKeepTheirBytes
     EXPECT_EQ(Read(ScenePath()), SceneEditor::Format(kScene));
 }
 
+// The file is read again for a save; edited by hand into another shape since the scene was loaded
+// (the edited entries are no longer objects), it is refused with a message and left as it is.
+TEST_F(LevelEditing, SavingIntoAFileEditedIntoAnotherShapeIsRefusedAndKeepsTheFile) {
+    SceneEditor editor(t_->engine());
+    GameObject* crate = t_->Find("Crate");
+    GameObject* thing = t_->Find("Thing");
+    ASSERT_TRUE(crate && thing);
+    crate->transform().SetLocalPosition({3, 0, 4});
+    editor.MarkEdited(*crate, "position");
+    const std::string edited = R"({"objects": [5, {"template": "templates/Thing.json", "components": [7]}]})";
+    Write(ScenePath(), edited);
+    std::string error;
+    std::vector<std::string> skipped;
+    EXPECT_FALSE(editor.Save(error, skipped));
+    EXPECT_NE(error.find("no longer matches the loaded scene"), std::string::npos) << error;
+    EXPECT_EQ(Read(ScenePath()), edited);
+}
+
 TEST_F(LevelEditing, LiveReloadRestartsTheSceneOnAChangeAndKeepsItOnErrors) {
     auto watch = std::make_unique<LiveReload>(t_->engine(), 0.0f);
     LiveReload* live = watch.get();

@@ -58,13 +58,13 @@ TEST_F(AudioLimiterTest, AudioSourcePlaysAreLimitedAndCounted) {
     RegisterAudioTypes();
     InstallAudio(t.engine());
     ASSERT_TRUE(t.LoadScene(
-        R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "clip": "sounds/music_city.wav", "loop": true}]}]})"));
+        R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "clip": "music/city.wav", "loop": true}]}]})"));
     AudioSource* source = t.Get<AudioSource>("Speaker");
     ASSERT_NE(source, nullptr);
     for (int i = 0; i < 6; ++i) {
         source->PlayOneShot(AudioClipRef("sounds/click.wav"));
     }
-    EXPECT_EQ(limiter.Counts().at("sounds/music_city.wav").played, 1);
+    EXPECT_EQ(limiter.Counts().at("music/city.wav").played, 1);
     EXPECT_EQ(limiter.Counts().at("sounds/click.wav").played, AudioLimiter::kDefaultVoiceLimit);
     EXPECT_EQ(limiter.Counts().at("sounds/click.wav").dropped, 6 - AudioLimiter::kDefaultVoiceLimit);
 }

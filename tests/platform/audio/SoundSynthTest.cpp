@@ -60,7 +60,10 @@ TEST(SoundSynthTest, CommittedSoundsMatchTheGeneratorAndLoad) {
     AudioSystem::Get().EnsureOpen();
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(RS_ASSETS_DIR) + "/sounds/" + std::string(name) + ".wav";
+        const std::string path =
+            std::string(RS_ASSETS_DIR) +
+            (IsMusic(name) ? "/music/" + std::string(name.substr(6)) : "/sounds/" + std::string(name)) +
+            ".wav";
         std::ifstream file(path, std::ios::binary);
         const std::vector<std::uint8_t> committed{std::istreambuf_iterator<char>(file), {}};
         const std::vector<float> expected = SoundSynth::Synthesize(name);

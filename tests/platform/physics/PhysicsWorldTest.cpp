@@ -746,5 +746,68 @@ TEST(PhysicsMesh, BodiesSlideOverInternalEdgesWithoutBumps) {
     EXPECT_GT(world.GetPosition(h).x, 2.0f);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Ground slabs (wide flat static boxes) are planes bounded by the box: the same walks on a slab and
+// on a thick box (which stays a box) end alike.
+
+TEST(PhysicsGround, SlabBehavesLikeTheBoxAtEdgesWallsAndRays) {
+    struct Ground {
+        const char* name;
+        float thickness; // 1 m: a slab (plane); 6 m: a box
+    };
+    for (const Ground ground : {Ground{"slab", 1.0f}, Ground{"thick box", 6.0f}}) {
+        SCOPED_TRACE(ground.name);
+        PhysicsWorld world;
+        // Top face at y = 0, 40 × 40; a wall across +z.
+        ASSERT_TRUE(world
+                        .Create(Body(100, ShapeDesc::Box({40, ground.thickness, 40}), MotionType::Static,
+                                     {0, -ground.thickness / 2, 0}))
+                        .valid());
+        ASSERT_TRUE(
+            world.Create(Body(101, ShapeDesc::Box({20, 2, 1}), MotionType::Static, {0, 1, 5})).valid());
+        const auto capsule = [&](uint32_t id, Vec3 at) {
+            const PhysicsHandle h =
+                world.Create(Body(id, ShapeDesc::Capsule(0.4f, 2.0f), MotionType::Dynamic, at));
+            world.SetFreezeRotation(h, {true, true, true});
+            return h;
+        };
+        const PhysicsHandle walker = capsule(1, {-5, 1, 3});   // walks into the wall at an angle
+        const PhysicsHandle leaver = capsule(2, {16, 1, -10}); // walks off the +x edge
+        const PhysicsHandle beside = capsule(3, {21, 1, 0});   // stands just past the edge
+        for (int i = 0; i < 150; ++i) {
+            world.SetVelocity(walker, {2, world.GetVelocity(walker).y, 2});
+            world.SetVelocity(leaver, {3, world.GetVelocity(leaver).y, 0});
+            world.Step();
+        }
+        const Vec3 w = world.GetPosition(walker);
+        EXPECT_NEAR(w.y, 1.0f, 0.05f); // still standing
+        EXPECT_LE(w.z, 4.11f);         // held by the wall (its face at z = 4.5, radius 0.4)
+        EXPECT_GT(w.x, -2.0f);         // and slid along it (from x = -5; the wall's friction slows it)
+        EXPECT_LT(world.GetPosition(leaver).y, -2.0f);
+        EXPECT_LT(world.GetPosition(beside).y, -2.0f);
+        // Rays meet the top within the slab only.
+        const auto down = [&](float x) { return world.Raycast({x, 5, -15}, {0, -1, 0}, 20.0f); };
+        ASSERT_TRUE(down(10.0f).has_value());
+        EXPECT_EQ(down(10.0f)->userId, 100u);
+        EXPECT_NEAR(down(10.0f)->point.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(down(10.0f)->normal.y, 1.0f, 1e-3f);
+        EXPECT_FALSE(down(20.5f).has_value());
+    }
+}
+
+TEST(PhysicsGround, SlabThatGetsABodyFallsAsABox) {
+    PhysicsWorld world;
+    ASSERT_TRUE(
+        world.Create(Body(100, ShapeDesc::Box({40, 1, 40}), MotionType::Static, {0, -0.5f, 0})).valid());
+    const PhysicsHandle slab =
+        world.Create(Body(1, ShapeDesc::Box({30, 0.5f, 30}), MotionType::Static, {0, 3, 0}));
+    world.SetMotionType(slab, MotionType::Dynamic);
+    for (int i = 0; i < 150; ++i) {
+        world.Step();
+    }
+    EXPECT_NEAR(world.GetPosition(slab).y, 0.25f, 0.05f); // lies on the ground
+    EXPECT_NEAR(world.GetBounds(slab).Size().y, 0.5f, 0.05f);
+}
+
 } // namespace
 } // namespace rs

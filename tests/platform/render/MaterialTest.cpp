@@ -40,6 +40,7 @@ TEST(Material, LoadsFileAndResolvesTextureBesideIt) {
     EXPECT_NEAR(m->color.a, 1.0f, 1e-6f);
     EXPECT_NEAR(m->emissive.z, 0.3f, 1e-6f);
     EXPECT_NEAR(m->rim, 0.5f, 1e-6f);
+    EXPECT_NEAR(m->worldTiling, 4.0f, 1e-6f);
     EXPECT_EQ(std::filesystem::path(m->texturePath),
               std::filesystem::path(RS_TEST_DIR) / "fixtures" / "checker.png");
 }
@@ -67,6 +68,8 @@ TEST(Material, BadDataNamesTheSourceAndField) {
         {R"({"emissive": "red"})", "field 'emissive'"},
         {R"({"texture": 5})", "field 'texture'"},
         {R"({"rim": -1})", "field 'rim'"},
+        {R"({"worldTiling": -2})", "field 'worldTiling'"},
+        {R"({"worldTiling": "4"})", "field 'worldTiling'"},
         {R"({"colour": [1, 1, 1]})", "unknown field 'colour'"},
         {R"([1, 2, 3])", "expected a JSON object"},
     };

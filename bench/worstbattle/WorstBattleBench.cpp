@@ -1,0 +1,314 @@
+// The worst battle as whole headless engine frames on one core: a squad of 300 (a full grid of
+// level-1 units plus recruits), 200 hunting bots, 3 towers with their owners, and the shots they fire
+// at each other, with every system on (physics, navigation, animation, particles, interface layout)
+// and the render queue built on the CPU after each frame (culling, batching, instance packing; no GL).
+// The same battle at 2× and 4× the crowd (600/400/200 and 1,200/800/400... towers: 6 and 12).
+//
+// Fighters are kept alive (their health is topped up between frames, outside the timing) so that the
+// battle stays the same size for every measured frame. Reports the mean and the 99th percentile of
+// the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
+//
+//   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
+//   measures N frames instead of 2,000.
+#include "SquadWorld.h"
+#include "battle/EnemyController.h"
+#include "battle/TowerManager.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projection.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/ui/Slider.h"
+#include "team/BaseCharacter.h"
+#include "team/PlayerController.h"
+#include "team/TeamManager.h"
+#include "weapons/BaseAmmo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Heap allocations while counting is on (every thread).
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+} // namespace
+
+// The replacements below pair malloc with free; GCC cannot see that and warns at inlined deletes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    if (gCounting.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace rs {
+namespace {
+
+constexpr int kWarmupFrames = 120;
+
+// CPU time of the calling thread (the figure that a loaded machine disturbs least).
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+struct WorstBattle {
+    test::TestEngine t;
+    TeamManager* team = nullptr;
+    std::vector<Ref<BaseCharacter>> fighters;
+    bool ok = false;
+
+    // The CPU half of the render frame.
+    RenderQueue queue;
+    std::vector<RenderItem> items;
+    std::vector<Bounds> meshBounds{Bounds{}};
+    std::unordered_map<const MeshData*, MeshId> meshIds;
+    std::unordered_map<const Material*, MaterialId> materialIds;
+
+    WorstBattle(int members, int bots, int towers) {
+        test::RegisterSquadModules(t);
+        std::string objects =
+            R"({"name": "Wallet", "components": [{"type": "CashManager"}]},
+            {"name": "Ground", "layer": "Ground", "position": [0, -0.25, 0],
+             "components": [{"type": "NavMeshSurface", "size": [160, 0.5, 160]},
+                            {"type": "BoxCollider", "size": [160, 0.5, 160]}]},
+            {"name": "Finish", "active": false},
+            {"name": "Win", "active": false, "children": [{"name": "x1000", "active": false}]},
+            {"name": "Lose", "active": false,
+             "children": [{"name": "Restart", "active": false}, {"name": "Continue", "active": false}]},
+            {"name": "BattleManager", "components": [{"type": "BattleManager",
+                "finishArea": {"object": "Finish"}, "winScreen": {"object": "Win"},
+                "looseScreen": {"object": "Lose"}}]})";
+        // Bots in rings around the squad, towers in a row beyond them.
+        for (int i = 0; i < bots; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(bots);
+            const float r = 22.0f + static_cast<float>(i % 6) * 4.0f;
+            objects += R"(, {"template": "templates/bots/GunBot.json", "name": "B)" + std::to_string(i) +
+                       R"(", "position": [)" + std::to_string(r * std::sin(a)) + ", 0, " +
+                       std::to_string(r * std::cos(a)) +
+                       R"(], "overrides": {"EnemyController": {"activationRadius": 100}}})";
+        }
+        for (int i = 0; i < towers; ++i) {
+            const float x =
+                -60.0f + 120.0f * static_cast<float>(i) / static_cast<float>(std::max(1, towers - 1));
+            objects += R"(, {"template": "templates/towers/EnemyTower.json", "name": "T)" +
+                       std::to_string(i) + R"(", "position": [)" + std::to_string(x) + R"(, 0, 55]})";
+        }
+        if (!t.LoadScene(test::SquadScene(objects))) {
+            return;
+        }
+        test::StartSquad(t, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+        team = TeamManager::instance();
+        if (team == nullptr) {
+            return;
+        }
+        // Recruits up to the squad size.
+        GameObject* prefab = team->levelPrefabs[0].Get();
+        prefab->SetActive(false);
+        while (static_cast<int>(team->MemberCount()) < members) {
+            GameObject* copy = t.world().Instantiate(*prefab, team->transform().position(), math::kIdentity);
+            copy->GetComponent<PlayerController>()->ChangeToTeamObj(nullptr);
+            team->AddMember(*copy);
+            copy->SetActive(true);
+        }
+        prefab->SetActive(true);
+        t.Frame(kWarmupFrames); // bots wake and hunt, towers have spawned their owners, shots fly
+        for (BaseCharacter* f : t.world().FindObjectsOfType<BaseCharacter>()) {
+            fighters.emplace_back(f);
+        }
+        ok = true;
+    }
+
+    // Tops up every living fighter; returns how many there are. (A fighter that took more than its
+    // health in one frame dies; a tower spawns a new owner.)
+    size_t TopUpHealth() {
+        size_t alive = 0;
+        for (const Ref<BaseCharacter>& ref : fighters) {
+            BaseCharacter* f = ref.Get();
+            if (f == nullptr || f->IsDead()) {
+                continue;
+            }
+            ++alive;
+            if (Slider* bar = f->Healthbar()) {
+                bar->SetValue(bar->maxValue());
+            }
+        }
+        return alive;
+    }
+
+    void BuildRenderQueue() {
+        items.clear();
+        for (const MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+            const MeshData* mesh = r->sharedMesh().get();
+            if (mesh == nullptr) {
+                continue;
+            }
+            auto [m, addedMesh] = meshIds.try_emplace(mesh, static_cast<MeshId>(meshBounds.size()));
+            if (addedMesh) {
+                meshBounds.push_back(mesh->bounds);
+            }
+            const Material* material = r->materials.empty() ? nullptr : r->materials.front().material.get();
+            auto [mat, addedMaterial] =
+                materialIds.try_emplace(material, static_cast<MaterialId>(materialIds.size() + 1));
+            RenderItem item;
+            item.mesh = m->second;
+            item.material = mat->second;
+            item.model = r->transform().localToWorldMatrix();
+            item.tint = r->color;
+            item.castShadows = r->castShadows;
+            items.push_back(item);
+        }
+        CameraData camera;
+        camera.position = {0, 30, -30};
+        camera.view = projection::View(camera.position, math::Euler(45, 0, 0));
+        camera.projection = projection::Perspective(60.0f, 720.0f / 1280.0f, 0.3f, 500.0f);
+        const Frustum view = projection::FrustumFromMatrix(camera.projection * camera.view);
+        const Mat4 light = RenderQueue::FitShadow(camera, {0.3f, -1.0f, 0.5f}, 60.0f, 40.0f, 2048);
+        const Frustum shadow = projection::FrustumFromMatrix(light);
+        queue.Build(items, meshBounds, view, &shadow);
+        benchmark::DoNotOptimize(queue.Instances().data());
+    }
+};
+
+size_t ShotsInFlight(World& world) {
+    size_t shots = 0;
+    for (BaseAmmo* p : world.FindObjectsOfType<BaseAmmo>()) {
+        shots += p->isActiveAndEnabled() ? 1 : 0;
+    }
+    return shots;
+}
+
+void BM_WorstBattleFrame(benchmark::State& state) {
+    Log::SetConsoleOutput(false);
+    const int scale = static_cast<int>(state.range(0));
+    WorstBattle battle(300 * scale, 200 * scale, 3 * scale);
+    if (!battle.ok) {
+        state.SkipWithError("scene failed to load");
+        return;
+    }
+    std::vector<double> micros;
+    std::vector<double> cpuMicros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    cpuMicros.reserve(static_cast<size_t>(state.max_iterations));
+    long allocations = 0;
+    double shots = 0.0;
+    double alive = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        alive += static_cast<double>(battle.TopUpHealth());
+        shots += static_cast<double>(ShotsInFlight(battle.t.world()));
+        state.ResumeTiming();
+        gAllocations.store(0);
+        gCounting.store(true);
+        const double cpuStart = ThreadMicros();
+        const auto start = std::chrono::steady_clock::now();
+        battle.t.Frame();
+        battle.BuildRenderQueue();
+        const auto end = std::chrono::steady_clock::now();
+        cpuMicros.push_back(ThreadMicros() - cpuStart);
+        gCounting.store(false);
+        allocations += gAllocations.load();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    double sum = 0.0;
+    for (double m : micros) {
+        sum += m;
+    }
+    const double frames = static_cast<double>(micros.size());
+    const double mean = sum / frames;
+    state.counters["mean_us"] = mean;
+    state.counters["p99_us"] = micros[static_cast<size_t>((frames - 1.0) * 0.99)];
+    // The main thread's CPU time (on one thread: the frame without the waits of a busy machine).
+    std::sort(cpuMicros.begin(), cpuMicros.end());
+    double cpuSum = 0.0;
+    for (double m : cpuMicros) {
+        cpuSum += m;
+    }
+    state.counters["cpu_mean_us"] = cpuSum / frames;
+    state.counters["cpu_p99_us"] = cpuMicros[static_cast<size_t>((frames - 1.0) * 0.99)];
+    state.counters["fighters"] = alive / frames;
+    state.counters["ns_per_fighter"] = mean * 1000.0 / (alive / frames);
+    state.counters["cpu_ns_per_fighter"] = cpuSum / frames * 1000.0 / (alive / frames);
+    state.counters["shots"] = shots / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+}
+// RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
+void RegisterFrames() {
+    const char* frames = std::getenv("RS_FRAMES");
+    const long count = frames != nullptr ? std::atol(frames) : 2000;
+    benchmark::RegisterBenchmark("BM_WorstBattleFrame", BM_WorstBattleFrame)
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Iterations(count > 0 ? count : 2000)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+} // namespace rs
+
+int main(int argc, char** argv) {
+    rs::RegisterFrames();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

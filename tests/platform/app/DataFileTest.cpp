@@ -1,0 +1,274 @@
+// Hostile data files: numbers beyond any range, nesting without end, folders where files belong. Each is
+// an error that names the file and the place, and the program goes on.
+
+#include "TestEngine.h"
+#include "platform/Assets.h"
+#include "platform/InputScript.h"
+#include "platform/Settings.h"
+#include "platform/animation/AnimationAssets.h"
+#include "platform/app/PlatformModules.h"
+#include "platform/app/SceneChecker.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshSource.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch assets folder: the real project.json, a build list of one scene, and whatever a case writes.
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPlatformTypes();
+        root_ = fs::temp_directory_path() / ("rs-data-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "scenes");
+        fs::copy_file(fs::path(RS_ASSETS_DIR) / "project.json", root_ / "project.json");
+        Write("build.json", R"({"scenes": ["scenes/s.json"]})");
+        Write("scenes/s.json", R"({"objects": []})");
+        Assets::SetRoot(root_.string());
+        AnimationAssets::Clear();
+    }
+    void TearDown() override {
+        Assets::SetRoot(RS_ASSETS_DIR);
+        AnimationAssets::Clear();
+        fs::remove_all(root_);
+    }
+    void Write(const std::string& file, const std::string& text) {
+        fs::create_directories((root_ / file).parent_path());
+        std::ofstream(root_ / file) << text;
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& l : lines) {
+            all += l + "\n";
+        }
+        return all;
+    }
+    fs::path root_;
+};
+
+// Everything an engine logged as an error, and what the action returned.
+std::string LoadAndCollect(const std::function<std::string(test::TestEngine&)>& action) {
+    test::TestEngine t;
+    std::string text = action(t);
+    for (const std::string& e : t.Errors()) {
+        text += e + "\n";
+    }
+    return text;
+}
+
+TEST_F(DataFileTest, ANumberBeyondRangeInAnyFileIsAnErrorThatSaysWhere) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        std::function<std::string(test::TestEngine&)> load;
+        std::vector<std::string> fragments;
+    };
+    auto loadScene = [](test::TestEngine& t) {
+        EXPECT_FALSE(t.engine().LoadSceneNow(0));
+        return std::string();
+    };
+    const std::vector<Case> cases = {
+        {"scene",
+         "scenes/s.json",
+         "{\"objects\": [\n  {\"name\": \"Crate\", \"components\": [{\"type\": \"Rigidbody\", \"mass\": "
+         "1e999}]}]}",
+         loadScene,
+         {"scenes/s.json", "line 2", "number 1e999 is out of range", "/objects/0/components/0/mass"}},
+        {"template",
+         "templates/t.json",
+         R"({"name": "T", "position": [0, -1e999, 0]})",
+         [](test::TestEngine& t) {
+             std::ofstream(fs::path(Assets::Root()) / "scenes/s.json")
+                 << R"({"objects": [{"template": "templates/t.json"}]})";
+             EXPECT_FALSE(t.engine().LoadSceneNow(0));
+             return std::string();
+         },
+         {"templates/t.json", "number -1e999 is out of range", "/position/1"}},
+        {"scene in ringsquad check",
+         "scenes/s.json",
+         R"({"objects": [{"name": "A", "scale": 1E400}]})",
+         [](test::TestEngine& t) { return Joined(SceneChecker::CheckAll(t.engine())); },
+         {"scenes/s.json", "number 1E400 is out of range", "/objects/0/scale"}},
+        {"project",
+         "project.json",
+         R"({"physics": {"gravity": [0, -1e999, 0]}})",
+         [](test::TestEngine&) { return std::string(); },
+         {"project.json", "number -1e999 is out of range", "/physics/gravity/1"}},
+        {"build list",
+         "build.json",
+         R"({"scenes": ["scenes/s.json"], "version": 1e999})",
+         [](test::TestEngine&) { return std::string(); },
+         {"build.json", "number 1e999 is out of range"}},
+        {"material",
+         "materials/m.json",
+         R"({"color": [1, 1, 1e999]})",
+         [](test::TestEngine&) {
+             EXPECT_FALSE(Material::LoadFile(Assets::Resolve("materials/m.json")));
+             return std::string();
+         },
+         {"materials/m.json", "number 1e999 is out of range"}},
+        {"controller",
+         "controllers/c.json",
+         R"({"parameters": [{"name": "Speed", "type": "float", "default": 1e999}]})",
+         [](test::TestEngine&) {
+             EXPECT_EQ(AnimationAssets::Controller("controllers/c.json"), nullptr);
+             return std::string();
+         },
+         {"controllers/c.json", "number 1e999 is out of range"}},
+        {"clip",
+         "clips/c.json",
+         R"({"name": "Pulse", "length": 1e999})",
+         [](test::TestEngine&) {
+             EXPECT_EQ(AnimationAssets::Clip("clips/c.json"), nullptr);
+             return std::string();
+         },
+         {"clips/c.json", "number 1e999 is out of range"}},
+        {"mesh",
+         "meshes/m.json",
+         R"({"positions": [0, 0, 1e999], "indices": [0]})",
+         [](test::TestEngine&) {
+             MeshSource source;
+             source.asset = "meshes/m.json";
+             std::string error;
+             EXPECT_FALSE(source.Build(error));
+             return error;
+         },
+         {"meshes/m.json", "number 1e999 is out of range"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Write(c.file, c.text);
+        const std::string errors = LoadAndCollect(c.load);
+        for (const std::string& fragment : c.fragments) {
+            EXPECT_NE(errors.find(fragment), std::string::npos)
+                << c.what << ": no \"" << fragment << "\" in\n"
+                << errors;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(DataFileTest, ACorruptSettingsNumberIsMovedAsideNotOverwritten) {
+    test::TestEngine t;
+    const std::string file = t.dataDir() + "/settings.json";
+    const std::string text = R"({"isGraded": {"int": 1e999}, "SpawnRockets": {"int": 4294967296}})";
+    for (const std::string& content : {text, std::string(R"({"isGraded": {"int": 4294967296}})")}) {
+        std::ofstream(file) << content;
+        Settings::Load(t.dataDir());
+        EXPECT_EQ(Settings::GetInt("isGraded", -7), -7);
+    }
+    EXPECT_TRUE(t.Logged("number 1e999 is out of range"));
+    std::ifstream kept(file + ".corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
+    EXPECT_TRUE(fs::exists(file + ".corrupt.1"));
+}
+
+// Field values that parse but do not fit their field: the builder names the object and the field.
+TEST_F(DataFileTest, AValueBeyondItsFieldIsAnErrorWithObjectAndField) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> fragments;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name": "Crate", "components": [{"type": "Rigidbody", "mass": 1e300}]})",
+         {"\"Crate\"", "\"Rigidbody.mass\"", "number 1e+300 out of range"}},
+        {R"({"name": "Crate", "position": [0, -1e39, 0]})", {"\"Crate\"", "\"position\"", "out of range"}},
+        {R"({"name": "Crate", "scale": 1e39})", {"\"Crate\"", "\"scale\"", "out of range"}},
+        {R"({"name": "Crate", "layer": 4294967296})", {"\"Crate\"", "\"layer\"", "0 to 31"}},
+        {R"({"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 1e20}]})",
+         {"\"Fx\"", "\"ParticleSystem.maxParticles\"", "out of range"}},
+        {R"({"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 18446744073709551615}]})",
+         {"\"ParticleSystem.maxParticles\"", "out of range"}},
+        {R"({"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 2.5}]})",
+         {"\"ParticleSystem.maxParticles\"", "expected an integer"}},
+        {R"({"name": 5, "children": [{"name": null}]})", {"\"name\" must be a string"}},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t;
+        EXPECT_FALSE(t.LoadScene(std::string(R"({"objects": [)") + c.json + "]}", "scenes/x.json")) << c.json;
+        const std::string errors = Joined(t.engine().LastLoadErrors());
+        for (const std::string& fragment : c.fragments) {
+            EXPECT_NE(errors.find(fragment), std::string::npos)
+                << c.json << ": no \"" << fragment << "\" in\n"
+                << errors;
+        }
+    }
+}
+
+std::string Nested(int depth, const std::string& leaf) {
+    std::string text;
+    for (int i = 1; i < depth; ++i) {
+        text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    }
+    text += leaf;
+    for (int i = 1; i < depth; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(DataFileTest, NestingHasALimitTemplatesIncluded) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string templateA; // templates/a.json
+        std::string templateB; // templates/b.json
+        std::string fragment;  // "" = loads
+    };
+    const std::vector<Case> cases = {
+        {"20,000 children", Nested(20000, R"({"name": "Leaf"})"), "", "", "nested deeper than 256 levels"},
+        {"80 children", Nested(80, R"({"name": "Leaf"})"), "", "", "objects nested deeper than 64 levels"},
+        {"a template 40 deep using one 40 deep", R"({"template": "templates/a.json"})",
+         Nested(40, R"({"template": "templates/b.json"})"), Nested(40, R"({"name": "Leaf"})"),
+         "template \"templates/b.json\" is 40 levels deep"},
+        {"a loaded template 40 deep under 40 children",
+         R"({"template": "templates/b.json"}, )" + Nested(40, R"({"template": "templates/b.json"})"), "",
+         Nested(40, R"({"name": "Leaf"})"), "template \"templates/b.json\" is 40 levels deep"},
+        {"30 children and a template 30 deep", Nested(30, R"({"template": "templates/b.json"})"), "",
+         Nested(30, R"({"name": "Leaf"})"), ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Write("scenes/s.json", R"({"objects": [)" + c.scene + "]}");
+        Write("templates/a.json", c.templateA);
+        Write("templates/b.json", c.templateB);
+        test::TestEngine t;
+        const bool loaded = t.engine().LoadSceneNow(0);
+        const std::string errors = Joined(t.engine().LastLoadErrors());
+        if (c.fragment.empty()) {
+            EXPECT_TRUE(loaded) << c.what << ":\n" << errors;
+        } else {
+            EXPECT_FALSE(loaded) << c.what;
+            EXPECT_NE(errors.find(c.fragment), std::string::npos) << c.what << ":\n"
+                                                                  << errors.substr(0, 2000);
+        }
+        t.Frame(2); // and the engine goes on
+        TearDown();
+    }
+}
+
+TEST_F(DataFileTest, AFolderWhereAFileBelongsIsCalledAFolder) {
+    fs::remove(root_ / "scenes/s.json");
+    fs::create_directories(root_ / "scenes/s.json");
+    test::TestEngine t;
+    EXPECT_FALSE(t.engine().LoadSceneNow(0));
+    const std::string errors = Joined(t.engine().LastLoadErrors());
+    EXPECT_NE(errors.find("scenes/s.json is a folder, not a file"), std::string::npos) << errors;
+
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(root_.string(), error));
+    EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace rs
