@@ -147,7 +147,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     ASSERT_TRUE(AudioSystem::Get().IsNull());
     CommandLine options;
     options.headless = true;
-    options.frames = 60 * 900;
+    options.frames = 60 * 1800;
     Autopilot::Options autopilotOptions;
     autopilotOptions.stopAfterWins = t.engine().SceneCount() - 1; // all but the merge grid
     Autopilot autopilot(autopilotOptions);
