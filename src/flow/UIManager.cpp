@@ -5,6 +5,10 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
 #include "progress/SaveSystem.h"
@@ -103,15 +107,26 @@ void UIManager::HideJoystic() {
         joystick->gameObject().SetActive(false);
 }
 
+namespace {
+
+// The jingles are heard as made: no pitch or volume variation.
+void PlayPlain(const AudioClipRef& clip) {
+    AudioLimiter::Get().Play(AudioSystem::Get(), clip.path(), false, 1.0f, false);
+}
+
+} // namespace
+
 void UIManager::ShowLooseScreen() {
     if (GameObject* screen = looseScreen.Get())
         screen->SetActive(true);
+    PlayPlain(loseSound);
     FirebaseEvents::SendEndLevel(FirebaseEvents::StateLose, SavedLastLevelIndex());
 }
 
 void UIManager::ShowWinScreen() {
     if (GameObject* screen = winScreen.Get())
         screen->SetActive(true);
+    PlayPlain(winSound);
     FirebaseEvents::SendEndLevel(FirebaseEvents::StateWin, SavedLastLevelIndex());
 }
 
@@ -165,6 +180,8 @@ Routine UIManager::DeathTimerRoutine(float delay) {
 void UIManager::Register(TypeBuilder<UIManager>& type) {
     type.Field("looseScreen", &UIManager::looseScreen)
         .Field("winScreen", &UIManager::winScreen)
+        .Field("winSound", &UIManager::winSound)
+        .Field("loseSound", &UIManager::loseSound)
         .Operation("UpdateCashText", &UIManager::UpdateCashText)
         .Operation("HideInfinityTutor", &UIManager::HideInfinityTutor)
         .Operation("HideJoystic", &UIManager::HideJoystic)

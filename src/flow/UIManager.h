@@ -4,6 +4,7 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 #include "platform/ui/UiText.h"
 
 namespace rs {
@@ -21,6 +22,9 @@ class UIManager : public Component {
 public:
     Ref<GameObject> looseScreen;
     Ref<GameObject> winScreen;
+    // Heard as the win screen shows at the finish (the fanfare) and as the defeat screen shows.
+    AudioClipRef winSound;
+    AudioClipRef loseSound;
 
     static UIManager* instance() { return instance_.Get(); }
 

@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
@@ -114,7 +115,18 @@ Vec2 Ground(const Vec3& p) {
 
 Autopilot::Autopilot() : Autopilot(Options{}) {}
 
-Autopilot::Autopilot(Options options) : options_(std::move(options)) {}
+Autopilot::Autopilot(Options options) : options_(std::move(options)) {
+    // The counts are the run's: what played before the autopilot took over is not its doing.
+    AudioLimiter::Get().ResetCounts();
+}
+
+std::map<std::string, Autopilot::SoundCount> Autopilot::SoundsPlayed() const {
+    std::map<std::string, SoundCount> sounds;
+    for (const auto& [path, count] : AudioLimiter::Get().Counts()) {
+        sounds[path] = {count.played, count.dropped};
+    }
+    return sounds;
+}
 
 std::function<void(Engine&, int64_t)> Autopilot::Hook() {
     return [this](Engine& engine, int64_t frame) { OnFrame(engine, frame); };
@@ -740,6 +752,22 @@ std::string Autopilot::Summary() const {
         }
         if (!e.state.empty()) {
             out << " State=" << e.state;
+        }
+        out << '\n';
+    }
+    const auto sounds = SoundsPlayed();
+    int played = 0;
+    int dropped = 0;
+    for (const auto& [path, count] : sounds) {
+        played += count.played;
+        dropped += count.dropped;
+    }
+    out << "autopilot: " << played << " sound(s) played, " << dropped << " dropped by the voice limit, of "
+        << sounds.size() << " clip(s)\n";
+    for (const auto& [path, count] : sounds) {
+        out << "  " << path << ' ' << count.played;
+        if (count.dropped > 0) {
+            out << " (" << count.dropped << " dropped)";
         }
         out << '\n';
     }

@@ -97,7 +97,15 @@ public:
     // The events in the analytics file of the current data folder, in order (the autopilot's own
     // reporting; the game's state is not read).
     static std::vector<SentEvent> ReadSentEvents();
-    // What happened: levels won and lost, the cash shown, the events sent, the pictures written.
+    // The sounds the game asked for since this autopilot was made, by clip path: how many played and
+    // how many were dropped by the voice limit.
+    struct SoundCount {
+        int played = 0;
+        int dropped = 0;
+    };
+    std::map<std::string, SoundCount> SoundsPlayed() const;
+    // What happened: levels won and lost, the cash shown, the events sent, the sounds played, the
+    // pictures written.
     std::string Summary() const;
 
     static const char* ViewName(View view);

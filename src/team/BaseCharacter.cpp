@@ -3,13 +3,25 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
+#include "team/CameraShake.h"
 #include "team/CharacterAnimationScript.h"
+#include "team/DamageNumbers.h"
 #include "weapons/BaseWeapon.h"
 
+#include <algorithm>
+
 namespace rs {
+
+namespace {
+
+constexpr float kDeathVolume = 0.8f;
+
+} // namespace
 
 namespace {
 
@@ -65,6 +77,16 @@ void BaseCharacter::Damage(int damageAmount) {
         return;
     }
     float health = bar->value() - static_cast<float>(damageAmount);
+    if (DamageNumbers* numbers = DamageNumbers::instance()) {
+        numbers->Show(transform().position(), damageAmount, !isBot());
+    }
+    if (!isBot() && static_cast<float>(damageAmount) >= kHeavyHitShare * bar->maxValue()) {
+        if (Camera* camera = Camera::main()) {
+            if (CameraShake* shake = camera->GetComponentInParent<CameraShake>()) {
+                shake->shakeDuration = std::max(shake->shakeDuration, kHeavyHitShake);
+            }
+        }
+    }
     if (health <= 0.0f) {
         dead_ = true;
         on_DeathCalls.Invoke();
@@ -99,6 +121,7 @@ void BaseCharacter::Death() {
     if (Collider* collider = self.GetComponent<Collider>()) {
         collider->SetEnabled(false);
     }
+    AudioSystem::Get().PlayOnce(deathClip.path(), kDeathVolume);
     onRemoveIndicator.Invoke(self.transform());
 }
 
@@ -150,6 +173,7 @@ Slider* BaseCharacter::Healthbar() const {
 void BaseCharacter::Register(TypeBuilder<BaseCharacter>& type) {
     type.Field("on_Death", &BaseCharacter::on_DeathCalls)
         .Field("ignoreForBurst", &BaseCharacter::ignoreForBurst)
+        .Field("deathClip", &BaseCharacter::deathClip)
         .Operation("Init", &BaseCharacter::Init)
         .Operation("Damage", &BaseCharacter::Damage);
 }

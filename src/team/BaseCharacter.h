@@ -5,6 +5,7 @@
 #include "platform/Event.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 #include <cstdint>
 
@@ -41,6 +42,13 @@ protected:
 public:
     Ref<CharacterAnimationScript> animationScript;
     bool ignoreForBurst = false;
+    // Heard when the fighter goes down.
+    AudioClipRef deathClip;
+
+    // A squad member losing at least this share of its full health in one blow jolts the camera for
+    // kHeavyHitShake seconds (explosions shake it too): the player feels the squad is in trouble.
+    static constexpr float kHeavyHitShare = 0.25f;
+    static constexpr float kHeavyHitShake = 0.15f;
 
     // Finds the animation script on "Animator", the first BaseWeapon (depth first, active objects)
     // and the bar on "Healthbar"/"Slider", and gives the weapon its baseCharacter. A missing

@@ -5,6 +5,7 @@
 #include "team/CameraFollow.h"
 #include "team/CameraShake.h"
 #include "team/CharacterAnimationScript.h"
+#include "team/DamageNumbers.h"
 #include "team/DeathCameraController.h"
 #include "team/JoystickUI.h"
 #include "team/LookAMainCamera.h"
@@ -28,6 +29,8 @@ void RegisterTeamTypes() {
         "A squad member: follows its ring slot, turns to the squad's heading and shoots the nearest bot.");
     registry.Register<TeamManager>(
         "TeamManager", "The squad's roster: members in rings, the bots they can target, the members lost.");
+    registry.Register<DamageNumbers>(
+        "DamageNumbers", "A small pool of world labels: damage floats up from the fighter hit and fades.");
     registry.Register<PickableMember>(
         "PickableMember",
         "The pick-up trigger of a waiting recruit: the squad touching it recruits the fighter.");

@@ -5,6 +5,8 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/particles/BurstEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "team/BaseCharacter.h"
@@ -14,6 +16,14 @@
 #include <limits>
 
 namespace rs {
+namespace {
+
+// Shots are the most frequent sound of a battle; they sit under the hits and the music.
+constexpr float kShotVolume = 0.5f;
+// The battle's shared flash effect, shown at the muzzle of every shot.
+constexpr const char* kMuzzleFlash = "MuzzleFlash";
+
+} // namespace
 
 void BaseWeapon::Fire(const Vec3& target) {
     if (cooldownTimer >= cooldown) {
@@ -78,6 +88,10 @@ void BaseWeapon::Shoot(const Vec3& target) {
         copy->transform().LookAt(target);
         copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
         copy->SetActive(true);
+        AudioSystem::Get().PlayOnce(shotClip.path(), kShotVolume);
+        if (BurstEmitter* flash = BurstEmitter::Find(kMuzzleFlash)) {
+            flash->EmitAt(pivot->position(), copy->transform().rotation());
+        }
     }
     prefab->SetActive(wasActive || prefab->IsTemplate());
 }
@@ -111,7 +125,8 @@ void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {
         .Field("maxRocketShootRecoilForce", &BaseWeapon::maxRocketShootRecoilForce)
         .Field("autoAimDistance", &BaseWeapon::autoAimDistance)
         .Field("autoAimAngle", &BaseWeapon::autoAimAngle)
-        .Field("aimMask", &BaseWeapon::aimMask);
+        .Field("aimMask", &BaseWeapon::aimMask)
+        .Field("shotClip", &BaseWeapon::shotClip);
 }
 
 } // namespace rs

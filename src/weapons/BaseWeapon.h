@@ -5,6 +5,7 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipRef.h"
 
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     float cooldownTimer = 0.0f;
     // Set by the fighter's Init; the weapon never sets it.
     Ref<BaseCharacter> baseCharacter;
+    // The report of one shot, each weapon kind its own; played through the AudioLimiter, so a squad
+    // firing at once is heard as a few slightly different shots, not as one loud noise.
+    AudioClipRef shotClip;
 
     // Shoots when cooldownTimer >= cooldown and then resets the timer; otherwise does nothing (the
     // request is not queued). Needs ammoPrefab (with a projectile component), ammoSpawnPivot and

@@ -8,12 +8,17 @@
 #include "platform/Files.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Slider.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
+#include "team/BaseCharacter.h"
+#include "team/TeamManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +134,79 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
         worth += level > 0 ? int64_t{1} << (level - 1) : 0;
     }
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
+}
+
+// A run through every battle level of the build list, headless on the silent output: every sound in
+// assets/sounds/ and every music loop in assets/music/ is heard at least once, and the summary names each
+// clip with its count. So that the run also meets a defeat (its jingle and the revive countdown's tick), the
+// squad is struck down once, a few seconds into the first battle; the autopilot continues and plays on.
+TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
+    test::TestEngine t;
+    RegisterAllTypes();
+    InstallSystems(t.engine());
+    ASSERT_TRUE(AudioSystem::Get().IsNull());
+    CommandLine options;
+    options.headless = true;
+    options.frames = 60 * 1800;
+    Autopilot::Options autopilotOptions;
+    autopilotOptions.stopAfterWins = t.engine().SceneCount() - 1; // all but the merge grid
+    Autopilot autopilot(autopilotOptions);
+    int battleFrames = 0;
+    bool struck = false;
+    auto hook = [&](Engine& engine, int64_t frame) {
+        autopilot.OnFrame(engine, frame);
+        if (struck || autopilot.CurrentView() != View::Battle || ++battleFrames < 5 * 60) {
+            return;
+        }
+        if (TeamManager* squad = TeamManager::instance()) {
+            // A copy: each death takes the member off the roster.
+            const std::vector<Ref<Transform>> members = squad->TeamMemberTransforms();
+            for (const Ref<Transform>& member : members) {
+                if (auto* fighter = member ? member->gameObject().GetComponent<BaseCharacter>() : nullptr) {
+                    fighter->Damage(1000000);
+                }
+            }
+            struck = true;
+        }
+    };
+    ASSERT_EQ(HeadlessRunner::Run(t.engine(), options, hook), 0);
+    ASSERT_TRUE(struck);
+    ASSERT_TRUE(autopilot.Done()) << autopilot.Summary();
+    EXPECT_TRUE(std::any_of(autopilot.Visits().begin(), autopilot.Visits().end(),
+                            [](const Autopilot::Visit& v) { return v.view == View::Defeat; }))
+        << autopilot.Summary();
+
+    // Sounds of things the shipped levels and this run do not meet yet: rocket pickups, launchers and
+    // explosions, a respawning player tower (no level has them), moving a unit to an empty cell (the
+    // autopilot only merges) and level-5 units' blasters (its squad does not get that far). Each is
+    // played by its own test; take a clip off this list once a level brings it into the run.
+    const std::set<std::string> notInTheRun = {"sounds/pickup.wav",    "sounds/launch.wav",
+                                               "sounds/explosion.wav", "sounds/respawn.wav",
+                                               "sounds/swap.wav",      "sounds/shot_blaster.wav"};
+    const auto sounds = autopilot.SoundsPlayed();
+    int clips = 0;
+    std::vector<std::string> files;
+    for (const char* folder : {"sounds", "music"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(RS_ASSETS_DIR) + "/" + folder)) {
+            files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+    for (const std::string& clip : files) {
+        ++clips;
+        if (notInTheRun.count(clip)) {
+            continue;
+        }
+        auto found = sounds.find(clip);
+        EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
+    }
+    EXPECT_GE(clips, 22);
+    const std::string summary = autopilot.Summary();
+    EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  music/theme.ogg "), std::string::npos) << summary;
+    // A battle's guns are held to their voice limit rather than all sounding at once.
+    ASSERT_TRUE(sounds.count("sounds/shot.wav"));
+    EXPECT_GT(sounds.at("sounds/shot.wav").dropped, 0) << summary;
 }
 
 // Once the finish is open the autopilot runs into it, as a player would, past a static bot that it

@@ -154,7 +154,7 @@ TEST_F(Roster, RecruitWaitsThenJoinsOnceWhenTwoMembersTouchIt) {
     }
     t.PhysicsSteps(2);
     EXPECT_EQ(team->MemberCount(), 3u);
-    EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/pickup.wav"), 1u) << "heard once";
+    EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/recruit.wav"), 1u) << "heard once";
     EXPECT_TRUE(team->HasMember(recruit->gameObject()));
     EXPECT_TRUE(recruit->enabled());
     EXPECT_EQ(recruit->gameObject().tag(), "Player");

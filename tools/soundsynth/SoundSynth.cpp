@@ -357,6 +357,209 @@ std::vector<float> Click() {
     return out;
 }
 
+std::vector<float> ShotRifle() {
+    std::vector<float> out = Silence(0.16);
+    Noise noise(0x21F1u);
+    Oscillator body;
+    BandPass crack;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double tone = body.SoftSquare(Glide(t, 1500.0, 180.0, 0.02), 3.0) * Envelope(t, 0.001, 0.025);
+        double burst =
+            crack.Process(noise.Next(), Glide(t, 6000.0, 1400.0, 0.025), 0.7) * Envelope(t, 0.0005, 0.022);
+        out[i] = static_cast<float>(0.4 * tone + 1.0 * burst);
+    }
+    Finish(out, 0.65);
+    return out;
+}
+
+std::vector<float> ShotBlaster() {
+    std::vector<float> out = Silence(0.22);
+    Oscillator zap;
+    Oscillator sub;
+    LowPass soft;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double hz = Glide(t, 2400.0, 240.0, 0.05);
+        double tone = soft.Process(zap.SoftSquare(hz, 4.0), 5000.0) + 0.4 * sub.Sine(hz * 0.5);
+        out[i] = static_cast<float>(tone * Envelope(t, 0.002, 0.06));
+    }
+    Finish(out, 0.55);
+    return out;
+}
+
+// A rocket leaving its tube: a hiss that swells and fades with a low thump under it.
+std::vector<float> Launch() {
+    std::vector<float> out = Silence(0.5);
+    Noise noise(0x1A7Cu);
+    Oscillator thump;
+    BandPass hiss;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double whoosh =
+            hiss.Process(noise.Next(), Glide(t, 900.0, 2600.0, 0.15), 0.8) * Envelope(t, 0.03, 0.14);
+        double low = thump.Sine(Glide(t, 160.0, 50.0, 0.04)) * Envelope(t, 0.002, 0.05);
+        out[i] = static_cast<float>(whoosh + 0.9 * low);
+    }
+    Finish(out, 0.6, 0.001, 0.05);
+    return out;
+}
+
+// A fighter going down: a soft falling "pop" with a puff of noise.
+std::vector<float> Death() {
+    std::vector<float> out = Silence(0.45);
+    Noise noise(0xDEADu);
+    Oscillator voice;
+    LowPass puff;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        double tone = voice.Triangle(Glide(t, 520.0, 90.0, 0.12)) * Envelope(t, 0.004, 0.12);
+        double air = puff.Process(noise.Next(), Glide(t, 3000.0, 400.0, 0.08)) * Envelope(t, 0.002, 0.07);
+        out[i] = static_cast<float>(tone + 1.4 * air);
+    }
+    Finish(out, 0.6, 0.001, 0.05);
+    return out;
+}
+
+// A new member joining the squad: a bright rising third with a sparkle on top.
+std::vector<float> Recruit() {
+    std::vector<float> out = Silence(0.5);
+    AddTone(out, 0.0, Note(7), 0.003, 0.08, 0.8, 0.6);   // E5
+    AddTone(out, 0.08, Note(10), 0.003, 0.08, 0.8, 0.6); // G5
+    AddTone(out, 0.16, Note(15), 0.003, 0.16, 1.0, 0.6); // C6
+    AddTone(out, 0.2, Note(34), 0.002, 0.06, 0.2, 0.0);
+    Finish(out, 0.6, 0.001, 0.05);
+    return out;
+}
+
+// ---- Music loops -------------------------------------------------------------------------------
+// Each loop is a few bars of bass, chords, an arpeggio and a beat, rendered so that whatever rings
+// past the end wraps round to the start: played looping, the seam cannot be heard.
+
+enum class Voice { Pluck, Bell, Square, Pad };
+
+struct LoopTheme {
+    double bpm;
+    std::array<int, 4> chordRoots; // one chord a bar, semitones from A4
+    std::array<int, 3> chordShape; // intervals above the root
+    std::array<int, 8> arpeggio;   // eighth notes: index into root + shape (0..3), -1 rests
+    Voice lead;
+    double drums; // 0 for none
+    std::uint32_t seed;
+};
+
+void AddWrapped(std::vector<float>& out, std::size_t at, const std::vector<float>& note) {
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        out[(at + i) % out.size()] += note[i];
+    }
+}
+
+std::vector<float> RenderNote(Voice voice, double hz, double seconds, double level) {
+    std::vector<float> note = Silence(seconds);
+    Oscillator a;
+    Oscillator b;
+    LowPass soft;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        double t = Seconds(i);
+        double s = 0.0;
+        switch (voice) {
+        case Voice::Pluck:
+            s = (a.Triangle(hz) + 0.3 * b.Sine(hz * 2.0)) * Envelope(t, 0.004, 0.18);
+            break;
+        case Voice::Bell:
+            s = (a.Sine(hz) + 0.35 * b.Sine(hz * 2.76)) * Envelope(t, 0.002, 0.35);
+            break;
+        case Voice::Square:
+            s = soft.Process(a.SoftSquare(hz, 2.0), 2500.0) * Envelope(t, 0.005, 0.12);
+            break;
+        case Voice::Pad:
+            s = (a.Sine(hz) + 0.5 * b.Triangle(hz * 1.004)) * std::min(t / 0.15, 1.0) *
+                std::min((seconds - t) / 0.2, 1.0);
+            break;
+        }
+        note[i] = static_cast<float>(level * s);
+    }
+    return note;
+}
+
+std::vector<float> Drum(bool kick, std::uint32_t seed) {
+    std::vector<float> hit = Silence(kick ? 0.25 : 0.06);
+    Noise noise(seed);
+    Oscillator body;
+    BandPass hat;
+    for (std::size_t i = 0; i < hit.size(); ++i) {
+        double t = Seconds(i);
+        hit[i] =
+            static_cast<float>(kick ? body.Sine(Glide(t, 140.0, 45.0, 0.03)) * Envelope(t, 0.002, 0.08)
+                                    : hat.Process(noise.Next(), 7000.0, 0.5) * Envelope(t, 0.0005, 0.012));
+    }
+    return hit;
+}
+
+std::vector<float> Music(const LoopTheme& theme) {
+    const double beat = 60.0 / theme.bpm;
+    std::vector<float> out = Silence(16.0 * beat);
+    auto frameAt = [](double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); };
+    for (std::size_t bar = 0; bar < 4; ++bar) {
+        const double barStart = 4.0 * beat * static_cast<double>(bar);
+        const int root = theme.chordRoots[bar];
+        const std::array<int, 4> tones = {root, root + theme.chordShape[0], root + theme.chordShape[1],
+                                          root + theme.chordShape[2]};
+        // Bass on beats 1 and 3, two octaves down.
+        for (int b : {0, 2}) {
+            AddWrapped(out, frameAt(barStart + b * beat),
+                       RenderNote(Voice::Pluck, Note(root - 24), beat * 1.5, 0.5));
+        }
+        // A soft chord under the bar.
+        for (std::size_t n = 1; n < tones.size(); ++n) {
+            AddWrapped(out, frameAt(barStart), RenderNote(Voice::Pad, Note(tones[n] - 12), 4.0 * beat, 0.08));
+        }
+        for (std::size_t step = 0; step < theme.arpeggio.size(); ++step) {
+            int pick = theme.arpeggio[step];
+            if (pick < 0) {
+                continue;
+            }
+            AddWrapped(out, frameAt(barStart + 0.5 * beat * static_cast<double>(step)),
+                       RenderNote(theme.lead, Note(tones[static_cast<std::size_t>(pick)]), beat, 0.22));
+        }
+        if (theme.drums > 0.0) {
+            for (int b = 0; b < 4; ++b) {
+                if (b % 2 == 0) {
+                    std::vector<float> kick = Drum(true, theme.seed);
+                    for (float& s : kick) {
+                        s *= static_cast<float>(theme.drums);
+                    }
+                    AddWrapped(out, frameAt(barStart + b * beat), kick);
+                }
+                std::vector<float> hat = Drum(false, theme.seed + static_cast<std::uint32_t>(bar * 4 + b));
+                for (float& s : hat) {
+                    s *= static_cast<float>(0.35 * theme.drums);
+                }
+                AddWrapped(out, frameAt(barStart + (b + 0.5) * beat), hat);
+            }
+        }
+    }
+    // No fades: the wrapped tail already meets the head.
+    Finish(out, 0.5, 0.0, 0.0);
+    return out;
+}
+
+constexpr std::array<int, 3> kMajor = {4, 7, 12};
+constexpr std::array<int, 3> kMinor = {3, 7, 12};
+
+std::vector<float> MusicMeadow() {
+    return Music({120.0, {3, -2, 0, -4}, kMajor, {0, 1, 2, 3, 2, 1, 2, -1}, Voice::Pluck, 0.6, 0x3EADu});
+}
+std::vector<float> MusicDesert() {
+    return Music({112.0, {0, 1, 0, -2}, kMinor, {0, -1, 1, 2, -1, 1, 3, 2}, Voice::Square, 0.7, 0xDE5Eu});
+}
+std::vector<float> MusicSnow() {
+    return Music({110.0, {3, -4, 0, -2}, kMajor, {3, -1, 2, -1, 1, -1, 2, -1}, Voice::Bell, 0.0, 0x5A0Bu});
+}
+std::vector<float> MusicCity() {
+    return Music({126.0, {0, -4, -7, -5}, kMinor, {0, 0, 2, 0, 3, 0, 2, 1}, Voice::Square, 1.0, 0xC17Au});
+}
+
 // The grid's music: an eight-second loop of four chords (soft sine pads with a little vibrato), a
 // plucked bass on each beat and a quiet hi-hat between. Every part fades to nothing over a beat at
 // its own pace but restarts on the bar, so the loop's two ends meet in silence-free time.
@@ -398,7 +601,7 @@ struct Recipe {
     std::vector<float> (*make)();
 };
 
-constexpr std::array<Recipe, 12> kRecipes = {{
+constexpr std::array<Recipe, 21> kRecipes = {{
     {"shot", Shot},
     {"hit", Hit},
     {"explosion", Explosion},
@@ -411,6 +614,15 @@ constexpr std::array<Recipe, 12> kRecipes = {{
     {"defeat", Defeat},
     {"respawn", Respawn},
     {"click", Click},
+    {"shot_rifle", ShotRifle},
+    {"shot_blaster", ShotBlaster},
+    {"launch", Launch},
+    {"death", Death},
+    {"recruit", Recruit},
+    {"music_meadow", MusicMeadow},
+    {"music_desert", MusicDesert},
+    {"music_snow", MusicSnow},
+    {"music_city", MusicCity},
 }};
 
 constexpr std::array<std::string_view, kRecipes.size()> kNames = [] {

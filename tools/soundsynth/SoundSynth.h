@@ -9,7 +9,8 @@ namespace rs {
 
 // The game's sound effects, built from oscillators, envelopes, filtered noise and a fixed-seed noise
 // source: the same program on the same machine always gives the same samples. Every sound is mono at
-// kSampleRate, peaks at its target level below full scale and fades in and out so it never clicks.
+// kSampleRate, peaks at its target level below full scale and fades in and out so it never clicks; the music
+// loops ("music_*") instead wrap their tail onto their head, so they loop without a seam.
 class SoundSynth {
 public:
     static constexpr int kSampleRate = 44100;

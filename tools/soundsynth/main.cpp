@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
         for (float s : samples) {
             peak = std::max(peak, std::fabs(s));
         }
-        const std::string path = (folder / (std::string(name) + ".wav")).string();
+        // The battle loops ("music_meadow") are streamed as music: music/meadow.wav.
+        const bool loop = name.rfind("music_", 0) == 0;
+        const std::string path = loop ? (musicFolder / (std::string(name.substr(6)) + ".wav")).string()
+                                      : (folder / (std::string(name) + ".wav")).string();
         std::string error;
         if (!rs::WavWriter::WriteFile(path, rs::WavWriter::EncodeMono16(samples, rs::SoundSynth::kSampleRate),
                                       error)) {

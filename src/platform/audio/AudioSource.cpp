@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/Log.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void AudioSource::Play() {
     AudioSystem& audio = AudioSystem::Get();
     audio.Channels().Stop(voice_);
     // Through the cache rather than clip_.clip(): the output may have been reopened in another format.
-    voice_ = audio.Channels().Play(audio.Clip(clip_.path()), loop_, volume_);
+    voice_ = AudioLimiter::Get().Play(audio, clip_.path(), loop_, volume_, false);
 }
 
 void AudioSource::Stop() {
@@ -71,8 +72,8 @@ void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
     AudioVoice& slot = oneShots_[nextOneShot_];
     nextOneShot_ = (nextOneShot_ + 1) % oneShots_.size();
     // Only the last few one-shots are remembered for Stop; older ones play out on their own.
-    slot =
-        audio.Channels().Play(audio.Clip(clip.path()), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f));
+    slot = AudioLimiter::Get().Play(audio, clip.path(), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f),
+                                    true);
 }
 
 AudioSource::Placement AudioSource::PlacementFrom(const AudioListenerPose& listener, Vec3 position,

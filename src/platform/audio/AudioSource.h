@@ -14,7 +14,9 @@ namespace rs {
 // wherever its object is; a spatial one is panned by its angle from the listener (the main camera)
 // and fades with distance: full up to minDistance, nothing much left at maxDistance. With playOnAwake it
 // starts each time it becomes active and enabled; disabling it, or deactivating or destroying its object,
-// stops it. Play on a source that is not active and enabled logs a warning and does nothing.
+// stops it. Play on a source that is not active and enabled logs a warning and does nothing. Both
+// kinds of play go through the AudioLimiter: a clip already sounding on its voice limit is dropped,
+// and one-shots are slightly varied in volume.
 class AudioSource : public Component {
 public:
     const AudioClipRef& clip() const { return clip_; }

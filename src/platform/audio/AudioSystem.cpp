@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/Log.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSource.h"
 
 #include <SDL.h>
@@ -118,7 +119,8 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
 
 void AudioSystem::PlayOnce(const std::string& path, float volume) {
     if (!path.empty()) {
-        channels_.Play(Clip(path), false, volume);
+        // A varied, limited one-shot: see AudioLimiter.
+        AudioLimiter::Get().Play(*this, path, false, volume, true);
     }
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Plays the clip at `path` once at `volume`, tied to no source: it plays out even when whatever
     // asked for it is removed in the same frame (a projectile that hit, a pickup that was taken).
-    // An empty path plays nothing.
+    // An empty path plays nothing. Goes through the AudioLimiter: held to the clip's voice limit and
+    // slightly varied in volume.
     void PlayOnce(const std::string& path, float volume = 1.0f);
     // Voices playing the clip at `path` right now.
     std::size_t PlayingCount(const std::string& path);

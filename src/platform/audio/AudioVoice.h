@@ -4,7 +4,7 @@
 
 namespace rs {
 
-// A handle to one voice of an AudioMixer: slot index + generation, 0 is null. A handle whose voice
+// A handle to one voice of the AudioChannels: slot index + generation, 0 is null. A handle whose voice
 // has ended or been reused is stale: the mixer ignores it and reports it as not playing.
 struct AudioVoice {
     std::uint32_t id = 0;

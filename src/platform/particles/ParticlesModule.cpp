@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/TypeRegistry.h"
+#include "platform/particles/BurstEmitter.h"
 #include "platform/particles/ParticleEffectSystem.h"
 #include "platform/particles/ParticleSystem.h"
 
@@ -13,6 +14,9 @@ void RegisterParticleTypes() {
     TypeRegistry::Instance().Register<ParticleSystem>(
         "ParticleSystem",
         "A particle effect: bursts or a steady rate of soft dots with lifetime, speed, size and colour.");
+    TypeRegistry::Instance().Register<BurstEmitter>(
+        "BurstEmitter",
+        "A shared world-space effect that emits a few particles wherever it is asked to (muzzle flashes).");
 }
 
 void InstallParticles(Engine& engine) {

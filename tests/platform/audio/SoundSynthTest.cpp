@@ -15,8 +15,13 @@
 namespace rs {
 namespace {
 
+bool IsMusic(std::string_view name) {
+    return name.rfind("music_", 0) == 0;
+}
+
 TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
-    ASSERT_EQ(SoundSynth::Names().size(), 12u);
+    ASSERT_EQ(SoundSynth::Names().size(), 21u);
+    int music = 0;
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
         std::vector<float> samples = SoundSynth::Synthesize(name);
@@ -29,11 +34,24 @@ TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
         }
         EXPECT_GT(peak, 0.3f);
         EXPECT_LE(peak, 0.81f);
-        // Starts and ends on (near) silence so it never clicks.
-        EXPECT_LT(std::fabs(samples.front()), 0.05f);
-        EXPECT_LT(std::fabs(samples.back()), 0.05f);
-        EXPECT_LT(WavWriter::EncodeMono16(samples, SoundSynth::kSampleRate).size(), 100u * 1024u);
+        const std::size_t bytes = WavWriter::EncodeMono16(samples, SoundSynth::kSampleRate).size();
+        if (IsMusic(name)) {
+            ++music;
+            // A loop of a few bars; its last sample runs on into its first, so looping it never clicks.
+            const double seconds = static_cast<double>(samples.size()) / SoundSynth::kSampleRate;
+            EXPECT_GT(seconds, 4.0);
+            EXPECT_LT(seconds, 10.0);
+            EXPECT_LT(std::fabs(samples.back() - samples.front()), 0.05f);
+            EXPECT_LT(bytes, 1024u * 1024u);
+        } else {
+            // Starts and ends on (near) silence so it never clicks.
+            EXPECT_LT(std::fabs(samples.front()), 0.05f);
+            EXPECT_LT(std::fabs(samples.back()), 0.05f);
+            EXPECT_LT(bytes, 100u * 1024u);
+        }
     }
+    // One loop per battle theme (the merge grid has its own, streamed from music/).
+    EXPECT_EQ(music, 4);
     EXPECT_TRUE(SoundSynth::Synthesize("no-such-sound").empty());
 }
 
@@ -42,7 +60,10 @@ TEST(SoundSynthTest, CommittedSoundsMatchTheGeneratorAndLoad) {
     AudioSystem::Get().EnsureOpen();
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(RS_ASSETS_DIR) + "/sounds/" + std::string(name) + ".wav";
+        const std::string path =
+            std::string(RS_ASSETS_DIR) +
+            (IsMusic(name) ? "/music/" + std::string(name.substr(6)) : "/sounds/" + std::string(name)) +
+            ".wav";
         std::ifstream file(path, std::ios::binary);
         const std::vector<std::uint8_t> committed{std::istreambuf_iterator<char>(file), {}};
         const std::vector<float> expected = SoundSynth::Synthesize(name);

@@ -3,6 +3,8 @@
 #include "platform/World.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioLimiter.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsModule.h"
@@ -10,8 +12,11 @@
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiModule.h"
+#include "platform/ui/UiText.h"
 #include "team/BaseCharacter.h"
+#include "team/CameraShake.h"
 #include "team/CharacterAnimationScript.h"
+#include "team/DamageNumbers.h"
 #include "weapons/BaseWeapon.h"
 #include "weapons/WeaponsModule.h"
 
@@ -114,6 +119,86 @@ TEST_F(FighterTest, DeathListenersSeePreDamageHealthThenDeathSequenceRuns) {
     EXPECT_TRUE(test::FindAnywhere(t.world(), "A/DeathExplosion")->activeSelf());
     EXPECT_FALSE(t.Get<Collider>("A")->enabled());
     EXPECT_EQ(removed, &t.Find("A")->transform());
+}
+
+// What the player sees and hears of a blow: the damage floats up as a number from the fighter's
+// pool of labels (on the camera rig); a heavy blow to a squad member jolts the camera, the same
+// blow to a bot does not; a death is heard.
+TEST_F(FighterTest, BlowsShowTheirDamageAndHeavyOnesToTheSquadShakeTheCamera) {
+    struct Case {
+        const char* tag;
+        int damage;
+        bool shakes;
+    };
+    const Case cases[] = {
+        {"Player", 10, false}, {"Player", 30, true}, {"Bot", 30, false}, {"Player", 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " takes " << c.damage);
+        ASSERT_TRUE(t.LoadScene(R"({"objects": [{"template": "templates/team/MainCamera.json"},
+            {"template": "templates/fighters/BaseFighter.json", "name": "A", "tag": ")" +
+                                std::string(c.tag) + R"("}]})"));
+        BaseCharacter& a = Fighter("A");
+        a.Init();
+        a.deathClip = AudioClipRef("sounds/death.wav");
+        AudioLimiter::Get().ResetCounts();
+        auto* shake = t.Get<CameraShake>("Main Camera");
+        auto* numbers = t.Get<DamageNumbers>("Main Camera/DamageNumbers");
+        ASSERT_NE(shake, nullptr);
+        ASSERT_NE(numbers, nullptr);
+
+        a.Damage(c.damage);
+        EXPECT_EQ(shake->shakeDuration > 0.0f, c.shakes);
+        EXPECT_EQ(numbers->Showing(), 1);
+        const auto* label = test::FindAnywhere(t.world(), "Main Camera/DamageNumbers/Number1/Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<UiText>()->text, "-" + std::to_string(c.damage));
+        const bool died = a.IsDead();
+        EXPECT_EQ(AudioLimiter::Get().Counts().count("sounds/death.wav") == 1, died);
+        // The number rises, fades and is gone after its lifetime.
+        const float startY = label->transform().position().y;
+        t.Frame(10);
+        EXPECT_GT(label->transform().position().y, startY);
+        t.Frame(static_cast<int>(numbers->lifetime * 60.0f));
+        EXPECT_EQ(numbers->Showing(), 0);
+    }
+}
+
+// The pool never shows more numbers than it has labels: the one shown longest ago is taken.
+TEST_F(FighterTest, DamageNumbersReuseTheOldestLabel) {
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [{"template": "templates/fx/DamageNumbers.json"}]})"));
+    auto* numbers = t.Get<DamageNumbers>("DamageNumbers");
+    ASSERT_NE(numbers, nullptr);
+    const int labels = static_cast<int>(numbers->transform().childCount());
+    ASSERT_GT(labels, 1);
+    for (int i = 0; i <= labels; ++i) {
+        numbers->Show(Vec3(0.0f), i + 1, false);
+    }
+    EXPECT_EQ(numbers->Showing(), labels);
+    const auto* first = test::FindAnywhere(t.world(), "DamageNumbers/Number1/Label");
+    EXPECT_EQ(first->GetComponent<UiText>()->text, "-" + std::to_string(labels + 1));
+    numbers->Show(Vec3(0.0f), 0, false); // nothing to show
+    EXPECT_EQ(numbers->Showing(), labels);
+}
+
+// Every shot flashes at the muzzle (the battle's one shared effect) and is heard.
+TEST_F(FighterTest, EveryShotFlashesAndIsHeard) {
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [{"template": "templates/team/MainCamera.json"},
+        {"template": "templates/fighters/BaseFighter.json", "name": "A"}]})"));
+    BaseCharacter& a = Fighter("A");
+    a.Init();
+    ASSERT_NE(a.weapon.Get(), nullptr);
+    a.weapon->shotClip = AudioClipRef("sounds/shot_rifle.wav");
+    AudioLimiter::Get().ResetCounts();
+    auto* flash = t.Get<ParticleSystem>("Main Camera/MuzzleFlash");
+    ASSERT_NE(flash, nullptr);
+    t.Frame();
+    EXPECT_EQ(flash->particleCount(), 0u);
+    a.weapon->Fire(Vec3(0.0f, 1.0f, 10.0f));
+    EXPECT_GT(flash->particleCount(), 0u);
+    EXPECT_NEAR(glm::distance(flash->transform().position(), a.weapon->AmmoSpawnPivot()->position()), 0.0f,
+                1e-4f);
+    ASSERT_EQ(AudioLimiter::Get().Counts().count("sounds/shot_rifle.wav"), 1u);
+    EXPECT_EQ(AudioLimiter::Get().Counts().at("sounds/shot_rifle.wav").played, 1);
 }
 
 TEST_F(FighterTest, FighterWithoutBarIsImmune) {
