@@ -4,11 +4,17 @@ find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json 3.10 REQUIRED CONFIG)
+find_package(TinyGLTF REQUIRED CONFIG)
 
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # Bullet's own CMake config names a library Debian does not ship; pkg-config is reliable.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# Without fontconfig the font must come with the game's data.
+pkg_check_modules(FONTCONFIG IMPORTED_TARGET fontconfig)
 
 # Recast/Detour ships neither a .pc file nor a CMake config.
 find_path(RECAST_INCLUDE_DIR DetourCrowd.h PATH_SUFFIXES recastnavigation REQUIRED)

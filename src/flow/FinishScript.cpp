@@ -65,6 +65,10 @@ Routine FinishScript::DoTransition(float duration) {
     const Quat startRotation = camera.rotation();
     const Vec3 targetPosition = targetCameraTransform->position();
     const Quat targetRotation = targetCameraTransform->rotation();
+    // On a landscape screen the win panel stands at the right: the view slides so that the squad
+    // stands beside it, not behind it.
+    const Vec2 startShift = mainCamera_->landscapeLensShift;
+    const Vec2 targetShift = landscapeVictoryLensShift;
     float i = 0.0f;
     while (true) {
         if (!mainCamera_)
@@ -72,14 +76,17 @@ Routine FinishScript::DoTransition(float duration) {
         const float move = math::Clamp01(EaseInOutSine(i));
         mainCamera_->transform().SetPosition(startPosition + (targetPosition - startPosition) * move);
         mainCamera_->transform().SetRotation(math::Lerp(startRotation, targetRotation, EaseOutCubic(i)));
+        mainCamera_->landscapeLensShift = startShift + (targetShift - startShift) * move;
         co_await WaitForFixedUpdate{};
         // A flight of 0 s or less ends at the first step.
         i = duration > 0.0f ? i + Time::unscaledDeltaTime() / duration : 1.0f;
         if (i >= 1.0f)
             break;
     }
-    if (mainCamera_)
+    if (mainCamera_) {
         mainCamera_->transform().SetPositionAndRotation(targetPosition, targetRotation);
+        mainCamera_->landscapeLensShift = targetShift;
+    }
     StartRoutine(SpawnConfetti());
 }
 
@@ -111,7 +118,8 @@ void FinishScript::Register(TypeBuilder<FinishScript>& type) {
         .Field("timeBetweenConfetties", &FinishScript::timeBetweenConfetties)
         .Field("amountOfConfettiSpawns", &FinishScript::amountOfConfettiSpawns)
         .Field("confettiEffect", &FinishScript::confettiEffect)
-        .Field("confettiSpawnPoints", &FinishScript::confettiSpawnPoints);
+        .Field("confettiSpawnPoints", &FinishScript::confettiSpawnPoints)
+        .Field("landscapeVictoryLensShift", &FinishScript::landscapeVictoryLensShift);
 }
 
 } // namespace rs

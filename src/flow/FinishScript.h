@@ -25,6 +25,9 @@ public:
     float transitionTime = 3.0f;
     float timeBetweenConfetties = 0.5f;
     int amountOfConfettiSpawns = 3;
+    // The camera's landscape lens shift at the end of the victory flight (eased like the position);
+    // the default frames the squad in the left part of a landscape screen, beside the win panel.
+    Vec2 landscapeVictoryLensShift{0.4f, 0.0f};
     Ref<ParticleSystem> confettiEffect;
     std::vector<Ref<Transform>> confettiSpawnPoints;
 

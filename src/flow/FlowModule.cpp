@@ -1,5 +1,6 @@
 #include "flow/FlowModule.h"
 
+#include "flow/BattleHud.h"
 #include "flow/FinishScript.h"
 #include "flow/IndicatorManager.h"
 #include "flow/LooseManager.h"
@@ -8,6 +9,7 @@
 #include "flow/MultiplyButton.h"
 #include "flow/NextLevel.h"
 #include "flow/ReviveButton.h"
+#include "flow/RewardBreakdown.h"
 #include "flow/UIManager.h"
 #include "platform/TypeRegistry.h"
 
@@ -41,6 +43,11 @@ void RegisterFlowTypes() {
     registry.Register<IndicatorManager>(
         "IndicatorManager",
         "Off-screen arrows at the canvas edges that point at bots and towers out of view.");
+    registry.Register<BattleHud>("BattleHud",
+                                 "The battle's top bar and pause panel: level number, progress to the "
+                                 "finish or bots left, pause, sound, music and volume.");
+    registry.Register<RewardBreakdown>(
+        "RewardBreakdown", "The win screen's spelled-out rewards: the squad bonus line and the total.");
 }
 
 } // namespace rs

@@ -6,7 +6,10 @@
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
+
+#include <algorithm>
 
 namespace rs {
 
@@ -16,8 +19,6 @@ void IndicatorManager::Awake() {
     else
         instance_ = this;
     mainCamera_ = Camera::main();
-    screenCenter_ =
-        Vec3{static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0.0f};
     canvasScaler_ = GetComponent<CanvasScaler>();
     ComputeScreenVariables();
     if (instance_ == this)
@@ -26,24 +27,43 @@ void IndicatorManager::Awake() {
 
 void IndicatorManager::ComputeScreenVariables() {
     const std::string where = "IndicatorManager on " + gameObject().Path() + ": ";
-    if (CanvasScaler* scaler = canvasScaler_.Get())
+    CanvasScaler* scaler = canvasScaler_.Get();
+    if (scaler)
         refScreenResolution_ = scaler->referenceResolution;
-    else
+    else if (computedFor_ == Vec2{0.0f})
         Log::Error(where + "no CanvasScaler on the object; using the reference resolution 720 x 1280");
     const float width = static_cast<float>(Screen::width());
     const float height = static_cast<float>(Screen::height());
-    const float aspect = mainCamera_ ? mainCamera_->aspect() : width / height;
-    const float rx = refScreenResolution_.x;
-    const float ry = refScreenResolution_.y;
-    if (!(rx > 0.0f && ry > 0.0f && aspect > 0.0f)) {
+    computedFor_ = Vec2{width, height};
+    screenCenter_ =
+        Vec3{static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0.0f};
+    if (!(refScreenResolution_.x > 0.0f && refScreenResolution_.y > 0.0f)) {
         Log::Error(where +
                    "the reference resolution and the screen must be above 0; arrows use screen pixels");
         screenResFactor_ = Vec2{1.0f};
         borderOffsetXY_ = Vec2{borderOffset};
         return;
     }
-    screenResFactor_ = Vec2{(rx / ry) / aspect * (width / rx), height / ry};
-    borderOffsetXY_ = Vec2{screenResFactor_.x * borderOffset, borderOffset * height / ry};
+    // Screen pixels per canvas unit, as the canvas itself is scaled (with the height-matching scaler
+    // both are screen height ÷ reference height).
+    CanvasScaleSettings settings;
+    if (scaler)
+        settings = scaler->Settings();
+    else
+        settings.referenceResolution = refScreenResolution_;
+    const float factor = CanvasScalerMath::ScaleFactor({width, height}, settings);
+    screenResFactor_ = Vec2{factor};
+    borderOffsetXY_ = Vec2{screenResFactor_.x * borderOffset, screenResFactor_.y * borderOffset};
+}
+
+UiRect IndicatorManager::ArrowArea() const {
+    const UiRect screen{Vec2{0.0f}, computedFor_};
+    GameObject* parent = arrowsParentObj.Get();
+    RectTransform* rect = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !parent->activeInHierarchy())
+        return screen;
+    const UiRect area = rect->screenRect();
+    return area.Width() > 0.0f && area.Height() > 0.0f ? area : screen;
 }
 
 void IndicatorManager::AddIndicator(GameObject& target, Indicators indicator) {
@@ -106,6 +126,30 @@ float IndicatorManager::ArrowAngle(const Vec3& p, const Vec3& centre) {
     return v.x > 0.0f ? 360.0f - angle : angle;
 }
 
+namespace {
+
+// Spreads positions along one edge so that neighbours are at least `gap` apart, inside [lo, hi]
+// (when they cannot all fit, they share the edge evenly). `items` holds (position, arrow index).
+void SpreadAlongEdge(std::vector<std::pair<float, size_t>>& items, float gap, float lo, float hi) {
+    if (items.size() < 2)
+        return;
+    std::sort(items.begin(), items.end());
+    const float needed = gap * static_cast<float>(items.size() - 1);
+    if (needed > hi - lo) {
+        const float step = items.size() > 1 ? (hi - lo) / static_cast<float>(items.size() - 1) : 0.0f;
+        for (size_t k = 0; k < items.size(); ++k)
+            items[k].first = lo + step * static_cast<float>(k);
+        return;
+    }
+    for (size_t k = 1; k < items.size(); ++k)
+        items[k].first = std::max(items[k].first, items[k - 1].first + gap);
+    items.back().first = std::min(items.back().first, hi);
+    for (size_t k = items.size() - 1; k-- > 0;)
+        items[k].first = std::min(items[k].first, items[k + 1].first - gap);
+}
+
+} // namespace
+
 void IndicatorManager::LateUpdate() {
     if (!mainCamera_)
         mainCamera_ = Camera::main();
@@ -114,6 +158,16 @@ void IndicatorManager::LateUpdate() {
         return;
     const float width = static_cast<float>(Screen::width());
     const float height = static_cast<float>(Screen::height());
+    if (computedFor_ != Vec2{width, height})
+        ComputeScreenVariables();
+    const UiRect area = ArrowArea();
+    const Vec2 margin = borderOffsetXY_;
+    const Vec2 lo = area.min + margin;
+    const Vec2 hi = glm::max(area.max - margin, lo);
+    // Arrows shown this frame, with the edge they sit on: 0 left, 1 right, 2 bottom, 3 top.
+    std::vector<std::pair<float, size_t>> edges[4];
+    std::vector<Vec2> placed(arrows_.size(), Vec2{0.0f});
+    float gap = 0.0f;
     for (size_t i = 0; i < targetTransforms_.size();) {
         Transform* target = targetTransforms_[i].Get();
         RectTransform* arrow = arrows_[i].transform.Get();
@@ -123,6 +177,7 @@ void IndicatorManager::LateUpdate() {
                 gameObject().world().Destroy(&arrow->gameObject());
             targetTransforms_.erase(targetTransforms_.begin() + static_cast<std::ptrdiff_t>(i));
             arrows_.erase(arrows_.begin() + static_cast<std::ptrdiff_t>(i));
+            placed.erase(placed.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         Vec3 p = camera->WorldToScreenPoint(target->position());
@@ -135,12 +190,39 @@ void IndicatorManager::LateUpdate() {
             p = -p;
         if (arrows_[i].indicator == Indicators::Bot)
             arrow->SetRotation(ArrowAngle(p, screenCenter_));
-        const Vec2 margin = borderOffsetXY_;
-        const float x = p.x <= margin.x ? margin.x : (p.x >= width - margin.x ? width - margin.x : p.x);
-        const float y = p.y <= margin.y ? margin.y : (p.y >= height - margin.y ? height - margin.y : p.y);
-        arrow->SetAnchoredPosition(Vec2{x / screenResFactor_.x, y / screenResFactor_.y});
+        const float x = p.x <= lo.x ? lo.x : (p.x >= hi.x ? hi.x : p.x);
+        const float y = p.y <= lo.y ? lo.y : (p.y >= hi.y ? hi.y : p.y);
+        placed[i] = Vec2{x, y};
+        if (x == lo.x)
+            edges[0].emplace_back(y, i);
+        else if (x == hi.x)
+            edges[1].emplace_back(y, i);
+        else if (y == lo.y)
+            edges[2].emplace_back(x, i);
+        else
+            edges[3].emplace_back(x, i);
+        // Room for a turned arrow (its diagonal) and a little air.
+        gap = std::max(gap, 1.5f * std::max(arrow->sizeDelta.x, arrow->sizeDelta.y) * screenResFactor_.x);
         arrow->gameObject().SetActive(true);
         ++i;
+    }
+    for (int e = 0; e < 4; ++e) {
+        const bool vertical = e < 2;
+        // The corners belong to the side edges; the top and bottom keep clear of them.
+        const float from = vertical ? lo.y : std::min(lo.x + gap, 0.5f * (lo.x + hi.x));
+        const float to = vertical ? hi.y : std::max(hi.x - gap, 0.5f * (lo.x + hi.x));
+        for (auto& item : edges[e])
+            item.first = std::clamp(item.first, from, to);
+        SpreadAlongEdge(edges[e], gap, from, to);
+        for (const auto& [along, index] : edges[e])
+            (vertical ? placed[index].y : placed[index].x) = along;
+    }
+    for (size_t i = 0; i < arrows_.size(); ++i) {
+        RectTransform* arrow = arrows_[i].transform.Get();
+        if (!arrow || !arrow->gameObject().activeSelf())
+            continue;
+        const Vec2 local = placed[i] - area.min;
+        arrow->SetAnchoredPosition(Vec2{local.x / screenResFactor_.x, local.y / screenResFactor_.y});
     }
 }
 

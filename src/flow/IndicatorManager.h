@@ -8,6 +8,7 @@
 #include "platform/TypeBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/UiRect.h"
 
 #include <vector>
 
@@ -20,8 +21,12 @@ namespace rs {
 // when made: `playerTowerColorIndicator` when the tower's owner template is tagged "Player",
 // otherwise `EnemyTowerColorIndicator`, on the image of the arrow's child "Background".
 //
-// Lives on the screen canvas object (with its CanvasScaler). The screen variables are computed once,
-// when the component is created. Arrow rectangles should be anchored at the canvas's lower-left
+// Lives on the screen canvas object (with its CanvasScaler). The screen variables follow the screen:
+// they are computed when the component is created and again whenever the screen's size changes, from
+// the scaler's own factor (screen pixels per canvas unit). Arrows stay inside the rectangle of
+// `arrowsParentObj` (the whole screen, or the part of it clear of the HUD and the safe area, as the
+// canvas data lays it out) less the margin, and arrows on the same edge are spread along it so that
+// they never cover each other. Arrow rectangles should be anchored at their parent's lower-left
 // corner. The arrows are placed in LateUpdate, from the targets' final positions of the frame.
 class IndicatorManager : public Component {
 public:
@@ -60,6 +65,8 @@ public:
 
 private:
     void ComputeScreenVariables();
+    // The rectangle arrows live in, in screen pixels.
+    UiRect ArrowArea() const;
 
     static inline Ref<IndicatorManager> instance_;
     Ref<Camera> mainCamera_;
@@ -69,6 +76,7 @@ private:
     Vec2 refScreenResolution_{720.0f, 1280.0f};
     Vec2 screenResFactor_{1.0f};
     Vec2 borderOffsetXY_{0.0f};
+    Vec2 computedFor_{0.0f}; // the screen size the variables were computed for
     Ref<CanvasScaler> canvasScaler_;
 };
 

@@ -3,6 +3,7 @@
 #include "analytics/FirebaseEvents.h"
 #include "analytics/LevelReport.h"
 #include "flow/FlowBridge.h"
+#include "flow/SoundSettings.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -33,6 +34,8 @@ int SavedLastLevelIndex() {
 
 void NextLevel::Start() {
     lastLevelIndex = SavedLastLevelIndex();
+    // Every scene with an interface starts with the player's stored sound choices.
+    SoundSettings::Restore();
 }
 
 void NextLevel::StartPlay() {

@@ -4,6 +4,11 @@
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace rs {
 
@@ -36,6 +41,9 @@ void ReviveButton::ResetTimer() {
 void ReviveButton::Update() {
     if (UiImage* ring = goldBackground.Get())
         ring->SetFillAmount(ReviveDisplayTime > 0.0f ? 1.0f - timer / ReviveDisplayTime : 0.0f);
+    if (UiText* seconds = secondsText.Get())
+        seconds->text =
+            std::to_string(static_cast<int>(std::ceil(std::max(0.0f, ReviveDisplayTime - timer))));
     if (timer > ReviveDisplayTime)
         gameObject().SetActive(false);
     timer += Time::unscaledDeltaTime();
@@ -47,6 +55,7 @@ void ReviveButton::Register(TypeBuilder<ReviveButton>& type) {
         .Field("timer", &ReviveButton::timer)
         .Field("clockSound", &ReviveButton::clockSound)
         .Field("audioSource", &ReviveButton::audioSource)
+        .Field("secondsText", &ReviveButton::secondsText)
         .Operation("ResetTimer", &ReviveButton::ResetTimer);
 }
 

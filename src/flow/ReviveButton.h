@@ -14,6 +14,8 @@ namespace rs {
 // too; once `timer` passes ReviveDisplayTime it deactivates its object (which stops the sound). The
 // countdown does not restart by itself: ResetTimer does that. ReviveDisplayTime must be above 0 (a
 // value of 0 or below is logged, the ring stays empty and the button hides in its second frame).
+class UiText;
+
 class ReviveButton : public Component {
 public:
     Ref<UiImage> goldBackground;
@@ -21,6 +23,8 @@ public:
     float timer = 0.0f;
     AudioClipRef clockSound;
     Ref<AudioSource> audioSource;
+    // Shows the whole seconds left (rounded up) while the ring empties; optional.
+    Ref<UiText> secondsText;
 
     void ResetTimer();
 

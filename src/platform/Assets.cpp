@@ -1,34 +1,131 @@
 #include "platform/Assets.h"
 
+#include "platform/AssetArchive.h"
+
+#include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace rs {
 namespace {
-std::string& RootStorage() {
-    static std::string root = [] {
-        if (const char* env = std::getenv("RS_ASSETS"); env && *env) {
-            return std::string(env);
-        }
-#ifdef RS_ASSETS_DIR
-        if (std::filesystem::exists(RS_ASSETS_DIR)) {
-            return std::string(RS_ASSETS_DIR);
-        }
-#endif
-        return std::string("assets");
-    }();
-    return root;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+
+std::string ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) {
+        return "";
+    }
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
+}
+
+struct State {
+    std::mutex mutex;
+    std::string root;
+    std::unique_ptr<AssetArchive> archive;
+    std::string archiveError;
+    bool archiveTried = false;
+
+    State() {
+        const char* env = std::getenv("RS_ASSETS");
+#ifdef RS_ASSETS_DIR
+        const std::string buildTree = RS_ASSETS_DIR;
+#else
+        const std::string buildTree;
+#endif
+        std::error_code ec;
+        root = std::filesystem::absolute(Assets::FindRoot(ProgramFolder(), env, buildTree), ec)
+                   .lexically_normal()
+                   .string();
+        if (root.size() > 1 && root.back() == '/') {
+            root.pop_back();
+        }
+    }
+
+    // The archive of an archive root (opened on first use); null with archiveError otherwise.
+    const AssetArchive* Archive() {
+        if (!archiveTried) {
+            archiveTried = true;
+            archive = AssetArchive::Open(root, archiveError);
+        }
+        return archive.get();
+    }
+};
+
+State& Storage() {
+    static State state;
+    return state;
+}
+
+// Where `path` lives: an entry of the archive (`entry` set, true) or a file on disk (false).
+bool InArchive(State& state, const std::string& path, std::string& entry) {
+    if (!Assets::RootIsArchive()) {
+        return false;
+    }
+    if (!path.empty() && path.front() == '/') {
+        const std::string prefix = state.root + "/";
+        if (path.compare(0, prefix.size(), prefix) != 0) {
+            return false;
+        }
+        entry = path.substr(prefix.size());
+    } else {
+        entry = path;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::string& Assets::Root() {
-    return RootStorage();
+    return Storage().root;
 }
 
 void Assets::SetRoot(std::string root) {
-    RootStorage() = std::move(root);
+    State& state = Storage();
+    std::lock_guard lock(state.mutex);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+    state.root = ec ? std::move(root) : absolute.lexically_normal().string();
+    if (state.root.size() > 1 && state.root.back() == '/') {
+        state.root.pop_back();
+    }
+    state.archive.reset();
+    state.archiveError.clear();
+    state.archiveTried = false;
+}
+
+bool Assets::RootIsArchive() {
+    return EndsWith(Storage().root, ".zip");
+}
+
+std::string Assets::FindRoot(const std::string& basePath, const char* environment,
+                             const std::string& buildTree) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!basePath.empty()) {
+        // An install below a prefix, then an app bundle (iOS) with the archive beside the program.
+        const fs::path base(basePath);
+        const fs::path installed = base / ".." / "share" / "ringsquad";
+        for (const fs::path& candidate : {installed / "data.zip", installed / "assets", base / "data.zip"}) {
+            if (fs::exists(candidate, ec)) {
+                return fs::weakly_canonical(candidate, ec).string();
+            }
+        }
+    }
+    if (environment != nullptr && *environment != '\0') {
+        return environment;
+    }
+    return buildTree;
 }
 
 std::string Assets::Resolve(const std::string& relativePath) {
@@ -38,20 +135,75 @@ std::string Assets::Resolve(const std::string& relativePath) {
     return Root() + "/" + relativePath;
 }
 
-std::optional<std::string> Assets::ReadText(const std::string& relativePath, std::string& error) {
-    if (relativePath.find("..") != std::string::npos) {
-        error = "asset paths may not leave the assets folder: \"" + relativePath + "\"";
+std::optional<std::string> Assets::ReadText(const std::string& path, std::string& error) {
+    const bool absolute = !path.empty() && path.front() == '/';
+    if (!absolute && path.find("..") != std::string::npos) {
+        error = "asset paths may not leave the assets folder: \"" + path + "\"";
         return std::nullopt;
     }
-    const std::string path = Resolve(relativePath);
-    std::ifstream in(path, std::ios::binary);
+    State& state = Storage();
+    std::lock_guard lock(state.mutex);
+    std::string entry;
+    if (InArchive(state, path, entry)) {
+        const AssetArchive* archive = state.Archive();
+        if (archive == nullptr) {
+            error = state.archiveError;
+            return std::nullopt;
+        }
+        return archive->Read(entry, error);
+    }
+    const std::string file = absolute ? path : state.root + "/" + path;
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot open " + path;
+        error = "cannot open " + file;
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool Assets::Exists(const std::string& path) {
+    State& state = Storage();
+    std::lock_guard lock(state.mutex);
+    std::string entry;
+    if (InArchive(state, path, entry)) {
+        const AssetArchive* archive = state.Archive();
+        return archive != nullptr && archive->Contains(entry);
+    }
+    std::error_code ec;
+    const bool absolute = !path.empty() && path.front() == '/';
+    return std::filesystem::is_regular_file(absolute ? path : state.root + "/" + path, ec);
+}
+
+std::vector<std::string> Assets::List(const std::string& folder, const std::string& suffix) {
+    State& state = Storage();
+    std::lock_guard lock(state.mutex);
+    std::vector<std::string> files;
+    const std::string prefix = folder.empty() || EndsWith(folder, "/") ? folder : folder + "/";
+    std::string entry;
+    if (InArchive(state, folder, entry)) {
+        if (const AssetArchive* archive = state.Archive()) {
+            for (const std::string& name : archive->Names()) {
+                if (name.compare(0, prefix.size(), prefix) == 0 && EndsWith(name, suffix)) {
+                    files.push_back(name);
+                }
+            }
+        }
+    } else {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path top = fs::path(state.root) / folder;
+        for (auto it = fs::recursive_directory_iterator(top, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (it->is_regular_file(ec) && EndsWith(name, suffix)) {
+                files.push_back(fs::relative(it->path(), state.root, ec).generic_string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace rs

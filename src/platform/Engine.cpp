@@ -31,6 +31,7 @@ Engine::Engine(EngineOptions options)
     g_current = this;
     Random::InitState(options_.seed);
     Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    Screen::SetSafeAreaInsets(0, 0, 0, 0);
     Input::Reset();
     world_.SetComponentHooks([this](Component& c) {
         for (const auto& s : systems_) {

@@ -11,8 +11,9 @@ namespace rs {
 namespace {
 
 bool IsObjectKey(const std::string& key) {
-    static const char* const keys[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
-                                       "scale", "components", "children", "template", "overrides", "comment"};
+    static const char* const keys[] = {"name",      "tag",     "layer",      "active",   "position",
+                                       "rotation",  "scale",   "components", "children", "template",
+                                       "overrides", "comment", "model"};
     for (const char* k : keys) {
         if (key == k) {
             return true;
@@ -37,7 +38,16 @@ struct PathScope {
     }
 };
 
+ObjectBuilder::ModelExpander& Expander() {
+    static ObjectBuilder::ModelExpander expander;
+    return expander;
+}
+
 } // namespace
+
+void ObjectBuilder::SetModelExpander(ModelExpander expander) {
+    Expander() = std::move(expander);
+}
 
 ObjectBuilder::ObjectBuilder(World& world, TemplateLibrary& templates, const ProjectSettings& project)
     : world_(world), templates_(templates), project_(project) {}
@@ -81,6 +91,17 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
         ctx.origins->emplace_back(object, ctx.pointer);
     }
     ApplyCommon(spec, *object, ctx);
+    if (spec.contains("model")) {
+        ctx.field = "model";
+        if (!spec["model"].is_string()) {
+            ctx.Error("expected a model file name");
+        } else if (!Expander()) {
+            ctx.Error("models cannot be loaded in this program");
+        } else {
+            Expander()(spec["model"].get<std::string>(), *object, asTemplate, ctx);
+        }
+        ctx.field.clear();
+    }
     if (spec.contains("components")) {
         AddComponents(spec["components"], *object, ctx);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,9 +22,16 @@ struct ProjectSettings;
 // or a template use
 //   {"template": "templates/x.json", "name", "active", "position", ..., "children": [...],
 //    "components": [...extra...], "overrides": {"TypeName": {...}, "Child/Path:TypeName": {...}}}
-// Placement values are local to the parent; rotations are Euler degrees.
+// Placement values are local to the parent; rotations are Euler degrees. An object may also name a
+// model file ("model": "models/x.glb"): the model's node tree is built as its children (before the
+// object's own components and children, so paths into the model resolve) by the expander that the
+// render module installs.
 class ObjectBuilder {
 public:
+    using ModelExpander =
+        std::function<void(const std::string& path, GameObject& object, bool asTemplate, LoadContext& ctx)>;
+    static void SetModelExpander(ModelExpander expander);
+
     ObjectBuilder(World& world, TemplateLibrary& templates, const ProjectSettings& project);
 
     // Builds one object (and its subtree). Objects do not wake here. Returns nullptr (errors in ctx)

@@ -41,6 +41,9 @@ nlohmann::json SceneDumper::DumpObject(const GameObject& object) {
             for (const FieldInfo& field : c->Type()->fields) {
                 cj[field.name] = field.write(*c);
             }
+            for (const ReadoutInfo& readout : c->Type()->readouts) {
+                cj[readout.name] = readout.write(*c);
+            }
         }
         components.push_back(cj);
     }

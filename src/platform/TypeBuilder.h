@@ -68,6 +68,13 @@ public:
         return *this;
     }
 
+    // A computed value for the dump (`--dump`): `fn` reads the live component.
+    TypeBuilder& Readout(const char* name, nlohmann::json (*fn)(const T&)) {
+        type_.readouts.push_back(
+            ReadoutInfo{name, [fn](const Component& c) { return fn(static_cast<const T&>(c)); }});
+        return *this;
+    }
+
     TypeBuilder& Operation(const char* name, void (T::*fn)()) {
         return AddOperation(name, ArgKind::None,
                             [fn](Component& c, const OperationArg&) { (static_cast<T&>(c).*fn)(); });
@@ -106,6 +113,7 @@ public:
         if (const ComponentType* base = TypeRegistry::Instance().Find(typeid(B))) {
             type_.fields.insert(type_.fields.end(), base->fields.begin(), base->fields.end());
             type_.operations.insert(type_.operations.end(), base->operations.begin(), base->operations.end());
+            type_.readouts.insert(type_.readouts.end(), base->readouts.begin(), base->readouts.end());
             type_.bases.push_back(base);
             type_.bases.insert(type_.bases.end(), base->bases.begin(), base->bases.end());
         }

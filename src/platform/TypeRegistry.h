@@ -31,6 +31,12 @@ struct FieldInfo {
     std::function<nlohmann::json()> schema;
 };
 
+// A value the dump shows beside the fields, computed from the live component (never loaded).
+struct ReadoutInfo {
+    std::string name;
+    std::function<nlohmann::json(const Component&)> write;
+};
+
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -46,6 +52,7 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    std::vector<ReadoutInfo> readouts;
     std::vector<const ComponentType*> bases; // registered base classes, nearest first
 
     // True for this type's own name and the names of its registered bases.

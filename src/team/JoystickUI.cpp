@@ -7,22 +7,23 @@
 
 namespace rs {
 
-Vec2 JoystickUI::ScaleFactorFor(const Vec2& reference, float screenWidth, float screenHeight) {
-    if (reference.x <= 0.0f || reference.y <= 0.0f || screenWidth <= 0.0f || screenHeight <= 0.0f) {
-        return Vec2{1.0f};
-    }
-    return Vec2{(screenWidth / reference.x) * ((reference.x / reference.y) / (screenWidth / screenHeight)),
-                screenHeight / reference.y};
+Vec2 JoystickUI::ScaleFactorFor(const CanvasScaleSettings& settings, float screenWidth, float screenHeight) {
+    return Vec2{CanvasScalerMath::ScaleFactor({screenWidth, screenHeight}, settings)};
 }
 
-void JoystickUI::Awake() {
+Vec2 JoystickUI::RefreshScaleFactor() {
     CanvasScaler* scaler = canvasScaler.Get();
     if (scaler == nullptr) {
         scaler = gameObject().GetComponentInParent<CanvasScaler>();
     }
-    const Vec2 reference = scaler != nullptr ? scaler->referenceResolution : Vec2{720.0f, 1280.0f};
+    const CanvasScaleSettings settings = scaler != nullptr ? scaler->Settings() : CanvasScaleSettings{};
     resolutionScaleFactor =
-        ScaleFactorFor(reference, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        ScaleFactorFor(settings, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    return resolutionScaleFactor;
+}
+
+void JoystickUI::Awake() {
+    RefreshScaleFactor();
 }
 
 void JoystickUI::SetUpJoystick(float joystickRefResolutionRadiusInPixels) {
@@ -40,6 +41,7 @@ void JoystickUI::SetUpJoystick(float joystickRefResolutionRadiusInPixels) {
 }
 
 void JoystickUI::UpdatePositions(const Vec2& circleCenter, const Vec3& touchPos) {
+    RefreshScaleFactor();
     if (RectTransform* ring = circleBackground.Get()) {
         ring->SetAnchoredPosition(circleCenter / resolutionScaleFactor);
     }

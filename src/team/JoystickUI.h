@@ -4,6 +4,7 @@
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/TypeBuilder.h"
+#include "platform/ui/CanvasScalerMath.h"
 
 namespace rs {
 
@@ -27,8 +28,12 @@ public:
     void SetUpJoystick(float joystickRefResolutionRadiusInPixels);
     // Places the ring at screen point `circleCenter` and the knob at `touchPos` (z ignored).
     void UpdatePositions(const Vec2& circleCenter, const Vec3& touchPos);
-    // Screen pixels per canvas unit for a canvas of reference size `reference` on a W × H screen.
-    static Vec2 ScaleFactorFor(const Vec2& reference, float screenWidth, float screenHeight);
+    // Screen pixels per canvas unit of a canvas scaled by `settings` on a W × H screen: the scaler's
+    // own factor on both axes (with the height-matching default, screen height ÷ reference height).
+    static Vec2 ScaleFactorFor(const CanvasScaleSettings& settings, float screenWidth, float screenHeight);
+    // Re-reads the canvas scaler for the current screen (the window may have been resized) and
+    // returns resolutionScaleFactor.
+    Vec2 RefreshScaleFactor();
 
     // The joystick that the battle screen controller ("UIManager") hands out: the JoystickUI on its
     // child "Joystick" (also inactive); failing that, the first JoystickUI of the scene, active or not.

@@ -38,12 +38,18 @@ GameObject* FindBattleScreen(World& world) {
 
 } // namespace
 
-float TeamController::RadiusInPixels(float radius, float referenceWidth, float referenceHeight, float aspect,
-                                     float screenWidth) {
-    if (referenceHeight <= 0.0f || referenceWidth <= 0.0f || aspect <= 0.0f) {
-        return radius;
+float TeamController::RadiusInPixels(float radius, float canvasScaleFactor) {
+    return canvasScaleFactor > 0.0f ? radius * canvasScaleFactor : radius;
+}
+
+void TeamController::RefreshRadius() {
+    float factor = referenceHeightResolution > 0.0f
+                       ? static_cast<float>(Screen::height()) / referenceHeightResolution
+                       : 1.0f;
+    if (JoystickUI* stick = joystick.Get()) {
+        factor = stick->RefreshScaleFactor().x;
     }
-    return radius * ((referenceWidth / referenceHeight) / aspect * (screenWidth / referenceWidth));
+    controlRadiusInPixels_ = RadiusInPixels(controlRadius, factor);
 }
 
 float TeamController::HeadingOf(const Vec3& forward, const Vec3& moveDirection) {
@@ -68,11 +74,7 @@ void TeamController::Awake() {
             }
         }
     }
-    const float width = static_cast<float>(Screen::width());
-    const float height = static_cast<float>(Screen::height());
-    const float aspect = camera != nullptr ? camera->aspect() : (height > 0.0f ? width / height : 1.0f);
-    controlRadiusInPixels_ =
-        RadiusInPixels(controlRadius, referenceWidthResolution, referenceHeightResolution, aspect, width);
+    RefreshRadius();
     if (camera != nullptr) {
         const Vec3 f = camera->forward();
         worldFowardDirection = Vec3{f.x, 0.0f, f.z};
@@ -83,14 +85,15 @@ void TeamController::Start() {
     if (duplicate_) {
         return;
     }
+    if (joystick == nullptr) {
+        joystick = JoystickUI::OfBattleScreen(gameObject().world());
+    }
+    RefreshRadius();
     if (Camera* camera = mainCamera.Get()) {
         if (auto* free = camera->GetComponent<DeathCameraController>()) {
             free->refRadiusInPixels = controlRadius;
             free->controlRadiusInPixels = controlRadiusInPixels_;
         }
-    }
-    if (joystick == nullptr) {
-        joystick = JoystickUI::OfBattleScreen(gameObject().world());
     }
     if (JoystickUI* stick = joystick.Get()) {
         stick->SetUpJoystick(controlRadius);
@@ -117,6 +120,7 @@ void TeamController::Update() {
     const Vec2 p = touch.position;
     switch (touch.phase) {
     case TouchPhase::Began: {
+        RefreshRadius(); // the window may have changed size since the last touch
         circleCenter = Vec3{p.x, p.y, 0.0f};
         if (!touchWas) {
             if (GameObject* screen = FindBattleScreen(gameObject().world())) {

@@ -48,9 +48,9 @@ public:
     // The finish area was reached: game over; every member dances and hides its health bar.
     void OnWin();
 
-    // Joystick radius in screen pixels for a camera aspect and screen size.
-    static float RadiusInPixels(float controlRadius, float referenceWidth, float referenceHeight,
-                                float aspect, float screenWidth);
+    // Joystick radius in screen pixels: the radius in reference pixels times the battle canvas's
+    // scale factor (screen pixels per canvas unit).
+    static float RadiusInPixels(float controlRadius, float canvasScaleFactor);
     // Heading in degrees 0 … 360 of `moveDirection` measured from `forward` (clockwise seen from
     // above); 0 for a zero direction.
     static float HeadingOf(const Vec3& forward, const Vec3& moveDirection);
@@ -69,6 +69,8 @@ public:
 
 private:
     void ShowJoystick(bool show);
+    // controlRadiusInPixels_ for the current screen and the joystick's canvas.
+    void RefreshRadius();
 
     static inline Ref<TeamController> instance_;
     Ref<Camera> mainCamera;

@@ -6,6 +6,9 @@
 #include "platform/ui/UiImage.h"
 #include "team/BaseCharacter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace rs::test {
 namespace {
 
@@ -81,6 +84,36 @@ TEST_F(IndicatorManagerTest, BotArrowsPointFromTheCentreAndSitOnTheMargin) {
     }
     EXPECT_FLOAT_EQ(IndicatorManager::ArrowAngle({700, 640, 0}, {360, 640, 0}), 270.0f);
     EXPECT_FLOAT_EQ(IndicatorManager::ArrowAngle({0, 640, 0}, {360, 640, 0}), 90.0f);
+}
+
+TEST_F(IndicatorManagerTest, ArrowsOnOneEdgeSpreadAndFollowAResizedScreen) {
+    StartLevel();
+    std::vector<GameObject*> targets{target};
+    for (int i = 0; i < 2; ++i)
+        targets.push_back(t().world().Instantiate(*target));
+    for (GameObject* each : targets) {
+        each->transform().SetPosition({100, 0, 10}); // all straight to the right: one spot
+        manager->AddIndicator(*each, Indicators::Bot);
+    }
+    t().Frame();
+    std::vector<float> ys;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(Arrow(i).anchoredPosition().x, 695.0f, 0.01f);
+        ys.push_back(Arrow(i).anchoredPosition().y);
+    }
+    std::sort(ys.begin(), ys.end());
+    // Side by side, room for a turned arrow (1.5 × 44 units) apart, around the spot they share.
+    EXPECT_NEAR(ys[1] - ys[0], 66.0f, 0.01f);
+    EXPECT_NEAR(ys[2] - ys[1], 66.0f, 0.01f);
+    EXPECT_GE(ys[0], 25.0f);
+
+    // The window grows: the factors follow at the next frame, and the arrows keep to the new margin.
+    Screen::SetSize(1080, 1920);
+    t().Frame();
+    EXPECT_NEAR(manager->screenResFactor().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(manager->borderOffsetXY().x, 37.5f, 1e-4f);
+    EXPECT_EQ(manager->screenCenter(), Vec3(540, 960, 0));
+    EXPECT_NEAR(Arrow(0).anchoredPosition().x, (1080.0f - 37.5f) / 1.5f, 0.01f);
 }
 
 TEST_F(IndicatorManagerTest, TargetsBehindTheCameraAreMirrored) {

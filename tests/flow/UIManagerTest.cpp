@@ -4,9 +4,13 @@
 #include "flow/IndicatorManager.h"
 #include "flow/MultiplyButton.h"
 #include "flow/ReviveButton.h"
+#include "flow/SoundSettings.h"
+#include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
@@ -123,8 +127,11 @@ TEST_F(UIManagerTest, ReviveRingEmptiesInRealTimeWhileTheGameIsFrozen) {
         {"type": "AudioSource"},
         {"type": "ReviveButton", "goldBackground": {"object": "Canvas/Revive", "component": "Image"},
          "ReviveDisplayTime": 5, "clockSound": "sounds/clock_tick.wav",
-         "audioSource": {"object": "Canvas/Revive", "component": "AudioSource"}}]})");
+         "audioSource": {"object": "Canvas/Revive", "component": "AudioSource"},
+         "secondsText": {"object": "Canvas/Revive/Seconds", "component": "Text"}}],
+        "children": [{"name": "Seconds", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})");
     GameObject& revive = Screen("Revive");
+    auto* seconds = t().Get<UiText>("Canvas/Revive/Seconds");
     auto* ring = revive.GetComponent<UiImage>();
     auto* sound = revive.GetComponent<AudioSource>();
     EXPECT_TRUE(sound->loop());
@@ -132,6 +139,7 @@ TEST_F(UIManagerTest, ReviveRingEmptiesInRealTimeWhileTheGameIsFrozen) {
     Time::SetTimeScale(0.0f);
     t().Frame(149); // 2.5 s of real time in all
     EXPECT_NEAR(ring->fillAmount(), 0.5f, 0.01f);
+    EXPECT_EQ(seconds->text, "3"); // whole seconds left, rounded up
     t().Frame(155);
     EXPECT_FALSE(revive.activeSelf());
     EXPECT_FALSE(sound->isPlaying());
@@ -225,6 +233,67 @@ TEST_F(UIManagerTest, TheBattleCanvasTemplateWiresItsScreensAndControls) {
     t().Frame();
     EXPECT_EQ(ActiveScene(), 0);
     EXPECT_EQ(Save().lastLevelIndex, 1); // the last scene of three cycles back to 1
+}
+
+TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheRewards) {
+    Start(2, {{1, R"({"name": "BattleManager", "components": [{"type": "BattleManager", "deathMatch": true}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Save().actualLevelNumber = 7;
+    Load(1);
+    t().Frame();
+    EXPECT_EQ(t().Get<UiText>("Canvas/LevelLabel")->text, "LEVEL 7");
+    EXPECT_EQ(t().Get<UiText>("Canvas/Progress/ProgressText")->text, "0 BOTS LEFT");
+
+    // Pause freezes game time and hides the battle's hint; sound off is stored and silences the mixer.
+    auto press = [&](const std::string& path) {
+        FindAnywhere(t().world(), path)->GetComponent<Button>()->onClick.Invoke();
+        t().Frame();
+    };
+    press("Canvas/PauseButton");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Screen("PausePanel").activeSelf());
+    EXPECT_FALSE(Screen("InfinityTutor").activeSelf());
+    press("Canvas/PausePanel/Panel/Sound");
+    EXPECT_EQ(t().Get<UiText>("Canvas/PausePanel/Panel/Sound/Label")->text, "SOUND: OFF");
+    EXPECT_EQ(Settings::GetInt(SoundSettings::kSoundKey, 1), 0);
+    EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
+    FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->SetValue(0.4f);
+    EXPECT_EQ(Settings::GetInt(SoundSettings::kVolumeKey), 40);
+    press("Canvas/PausePanel/Panel/Resume");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Screen("PausePanel").activeSelf());
+    EXPECT_TRUE(Screen("InfinityTutor").activeSelf()); // what the panel covered comes back
+
+    // The stored choice comes back with the next scene (and the next start).
+    AudioSystem::Get().Mixer().SetMasterVolume(1.0f);
+    Load(1);
+    t().Frame();
+    EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
+    SoundSettings::SetSoundOn(true);
+    EXPECT_FLOAT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.4f);
+    press("Canvas/PauseButton");
+    EXPECT_FLOAT_EQ(
+        FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->value(), 0.4f);
+    press("Canvas/PausePanel/Panel/Resume");
+    SoundSettings::SetVolume(100);
+
+    // The defeat screen hides the hint and the pause button.
+    UIManager::instance()->ShowLooseScreen();
+    t().Frame();
+    EXPECT_FALSE(Screen("InfinityTutor").activeSelf());
+    EXPECT_FALSE(Screen("PauseButton").activeSelf());
+    UIManager::instance()->ContinueGame();
+    t().Frame();
+    EXPECT_TRUE(Screen("PauseButton").activeSelf());
+
+    CashManager::instance()->SetLevelCash(300);
+    UIManager::instance()->ShowWinScreen();
+    t().Frame();
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/LevelCash")->text, "300");
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/SquadCaption")->text, "Squad 0 \u00d7 50");
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/Total")->text, "+300");
 }
 
 // The battle canvas's Continue press restarts the revive countdown, so every defeat of a level offers

@@ -38,6 +38,7 @@ public:
         RegisterPhysicsTypes();
         RegisterRenderTypes();
         RegisterUiTypes();
+        RegisterAudioTypes(); // the grid's music
         RegisterAnimationTypes();
         RegisterAudioTypes();
         RegisterParticleTypes();

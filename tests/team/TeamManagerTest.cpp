@@ -159,7 +159,7 @@ TEST_F(Roster, RecruitWaitsThenJoinsOnceWhenTwoMembersTouchIt) {
     EXPECT_TRUE(recruit->enabled());
     EXPECT_EQ(recruit->gameObject().tag(), "Player");
     EXPECT_FALSE(recruit->Rb()->isKinematic());
-    EXPECT_EQ(recruit->meshRenderer->material().path, "materials/unit_teal.json");
+    EXPECT_EQ(recruit->meshRenderer->material().path, "models/fighter_3.glb#Uniform"); // its own again
     EXPECT_FALSE(recruit->transform().Find("WaitFX")->gameObject().activeSelf());
     EXPECT_TRUE(recruit->transform().Find("PickFX")->gameObject().activeSelf());
     t.Frame();

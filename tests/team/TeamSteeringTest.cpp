@@ -110,11 +110,15 @@ TEST_F(Steering, GameOverIgnoresTouchesUntilWrittenFalse) {
 }
 
 TEST(SteeringScale, RadiusAndCanvasFactorFollowTheScreenHeight) {
-    EXPECT_FLOAT_EQ(TeamController::RadiusInPixels(20.0f, 720.0f, 1280.0f, 1080.0f / 1920.0f, 1080.0f),
-                    30.0f);
-    const Vec2 factor = JoystickUI::ScaleFactorFor({720.0f, 1280.0f}, 1080.0f, 1920.0f);
-    EXPECT_FLOAT_EQ(factor.x, 1.5f);
-    EXPECT_FLOAT_EQ(factor.y, 1.5f);
+    // At 720 × 1280 and 1080 × 1920 every scaler choice gives the factor 1.5 (the same shape).
+    for (const ScreenMatchMode mode : {ScreenMatchMode::MatchWidthOrHeight, ScreenMatchMode::Expand}) {
+        const CanvasScaleSettings settings{{720.0f, 1280.0f}, mode, 1.0f, true};
+        const Vec2 factor = JoystickUI::ScaleFactorFor(settings, 1080.0f, 1920.0f);
+        EXPECT_FLOAT_EQ(factor.x, 1.5f);
+        EXPECT_FLOAT_EQ(factor.y, 1.5f);
+        EXPECT_FLOAT_EQ(TeamController::RadiusInPixels(20.0f, factor.x), 30.0f);
+        EXPECT_FLOAT_EQ(JoystickUI::ScaleFactorFor(settings, 720.0f, 1280.0f).x, 1.0f);
+    }
     EXPECT_FLOAT_EQ(TeamController::HeadingOf({0, 0, 1}, {0, 0, 0}), 0.0f);
     EXPECT_NEAR(TeamController::HeadingOf({0, 0, 1}, {-0.7071f, 0, 0.7071f}), 315.0f, 1e-2f);
 }

@@ -357,6 +357,42 @@ std::vector<float> Click() {
     return out;
 }
 
+// The grid's music: an eight-second loop of four chords (soft sine pads with a little vibrato), a
+// plucked bass on each beat and a quiet hi-hat between. Every part fades to nothing over a beat at
+// its own pace but restarts on the bar, so the loop's two ends meet in silence-free time.
+std::vector<float> Theme() {
+    constexpr double kBeat = 0.5; // 120 beats a minute, four beats a chord
+    std::vector<float> out = Silence(16 * kBeat);
+    const int chords[4][3] = {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}}; // C Am F G (MIDI)
+    Noise noise(0x7E3Eu);
+    LowPass hat;
+    std::array<Oscillator, 3> pads;
+    Oscillator bass;
+    Oscillator vibrato;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = Seconds(i);
+        const int chord = static_cast<int>(t / (4 * kBeat)) % 4;
+        const double inChord = std::fmod(t, 4 * kBeat);
+        const double inBeat = std::fmod(t, kBeat);
+        const double wobble = 1.0 + 0.003 * vibrato.Sine(5.0);
+        double pad = 0.0;
+        for (int n = 0; n < 3; ++n) {
+            pad += pads[n].Sine(Note(chords[chord][n] - 69 + 12) * wobble);
+        }
+        // Swell in over a quarter beat and out over the chord's last beat.
+        const double swell =
+            std::min(1.0, inChord / (0.25 * kBeat)) * std::min(1.0, (4 * kBeat - inChord) / kBeat);
+        const double pluck = std::exp(-inBeat * 9.0) * std::min(1.0, inBeat / 0.004);
+        const double hatTime = std::fmod(t + kBeat / 2, kBeat);
+        const double tick =
+            hat.Process(noise.Next(), 9000.0) * std::exp(-hatTime * 60.0) * std::min(1.0, hatTime / 0.001);
+        out[i] = static_cast<float>(0.12 * pad * swell +
+                                    0.35 * bass.Sine(Note(chords[chord][0] - 69 - 12)) * pluck + 0.08 * tick);
+    }
+    Finish(out, 0.6, 0.002, 0.002);
+    return out;
+}
+
 struct Recipe {
     std::string_view name;
     std::vector<float> (*make)();
@@ -389,6 +425,10 @@ constexpr std::array<std::string_view, kRecipes.size()> kNames = [] {
 
 std::span<const std::string_view> SoundSynth::Names() {
     return kNames;
+}
+
+std::vector<float> SoundSynth::Music() {
+    return Theme();
 }
 
 std::vector<float> SoundSynth::Synthesize(std::string_view name) {

@@ -18,6 +18,8 @@ public:
     static std::span<const std::string_view> Names();
     // The sound called `name`, or an empty vector for a name not in Names().
     static std::vector<float> Synthesize(std::string_view name);
+    // The music loop ("music/theme.ogg"), mono at kSampleRate.
+    static std::vector<float> Music();
 };
 
 } // namespace rs

@@ -1,5 +1,7 @@
-// rs_soundsynth [OUTPUT_DIR]: writes the game's sound effects as 16-bit mono WAV files into
-// OUTPUT_DIR (default: assets/sounds) and prints each file's length and peak.
+// rs_soundsynth [SOUNDS_DIR [MUSIC_DIR]]: writes the game's sound effects as 16-bit mono WAV files
+// into SOUNDS_DIR (default: assets/sounds), its music as Ogg Vorbis into MUSIC_DIR (default:
+// assets/music), and prints each file's length and peak.
+#include "OggWriter.h"
 #include "SoundSynth.h"
 #include "WavWriter.h"
 
@@ -10,17 +12,20 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::fprintf(stderr, "usage: rs_soundsynth [OUTPUT_DIR]\n");
+    if (argc > 3 || (argc >= 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::fprintf(stderr, "usage: rs_soundsynth [SOUNDS_DIR [MUSIC_DIR]]\n");
         return 2;
     }
-    const std::filesystem::path folder = argc == 2 ? argv[1] : "assets/sounds";
-    std::error_code code;
-    std::filesystem::create_directories(folder, code);
-    if (code) {
-        std::fprintf(stderr, "rs_soundsynth: cannot create '%s': %s\n", folder.string().c_str(),
-                     code.message().c_str());
-        return 1;
+    const std::filesystem::path folder = argc >= 2 ? argv[1] : "assets/sounds";
+    const std::filesystem::path musicFolder = argc == 3 ? argv[2] : "assets/music";
+    for (const auto& f : {folder, musicFolder}) {
+        std::error_code code;
+        std::filesystem::create_directories(f, code);
+        if (code) {
+            std::fprintf(stderr, "rs_soundsynth: cannot create '%s': %s\n", f.string().c_str(),
+                         code.message().c_str());
+            return 1;
+        }
     }
     int failures = 0;
     for (std::string_view name : rs::SoundSynth::Names()) {
@@ -40,6 +45,18 @@ int main(int argc, char** argv) {
         std::printf("%-30s %6.3f s  peak %5.1f dBFS\n", path.c_str(),
                     static_cast<double>(samples.size()) / rs::SoundSynth::kSampleRate,
                     20.0 * std::log10(std::max(static_cast<double>(peak), 1e-9)));
+    }
+    const std::vector<float> music = rs::SoundSynth::Music();
+    const std::string musicPath = (musicFolder / "theme.ogg").string();
+    const std::vector<std::uint8_t> ogg = rs::OggWriter::EncodeMono(music, rs::SoundSynth::kSampleRate, 0.3f);
+    std::string error;
+    if (ogg.empty() || !rs::WavWriter::WriteFile(musicPath, ogg, error)) {
+        std::fprintf(stderr, "rs_soundsynth: %s: %s\n", musicPath.c_str(),
+                     ogg.empty() ? "cannot encode" : error.c_str());
+        ++failures;
+    } else {
+        std::printf("%-30s %6.3f s  %zu bytes\n", musicPath.c_str(),
+                    static_cast<double>(music.size()) / rs::SoundSynth::kSampleRate, ogg.size());
     }
     return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
+#include "platform/animation/ModelClips.h"
+#include "platform/render/ModelAsset.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -47,7 +49,11 @@ std::shared_ptr<const AnimationClip> AnimationAssets::Clip(const std::string& pa
         return found->second;
     }
     std::shared_ptr<const AnimationClip> clip;
-    if (auto data = ReadJson(path, "Animation clip")) {
+    if (ModelAsset::IsModelPath(path)) {
+        if (auto loaded = ModelClips::Load(path)) {
+            clip = std::make_shared<const AnimationClip>(std::move(*loaded));
+        }
+    } else if (auto data = ReadJson(path, "Animation clip")) {
         if (auto loaded = AnimationClip::FromJson(*data, path)) {
             clip = std::make_shared<const AnimationClip>(std::move(*loaded));
         }

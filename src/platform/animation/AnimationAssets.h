@@ -9,8 +9,8 @@
 namespace rs {
 
 // Process-wide cache of animation data loaded from the assets folder ("controllers/fighter.json",
-// "clips/fighter_run.json"). A file that fails to load logs its error once and stays null.
-// Main thread only.
+// "clips/fighter_run.json", or a model's animation: "models/fighter.glb#Run", see ModelClips). A file that
+// fails to load logs its error once and stays null. Main thread only.
 class AnimationAssets {
 public:
     static std::shared_ptr<const AnimatorController> Controller(const std::string& path);

@@ -1,5 +1,7 @@
 #include "platform/animation/AnimationJson.h"
 
+#include "platform/Assets.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -110,12 +112,13 @@ std::optional<float> ReadOptionalFloat(const nlohmann::json& object, const char*
 }
 
 nlohmann::json ParseFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string readError;
+    const std::optional<std::string> contents = Assets::ReadText(path, readError);
+    if (!contents) {
         throw AnimationDataError("(file)", "cannot be opened");
     }
     std::stringstream text;
-    text << file.rdbuf();
+    text << *contents;
     nlohmann::json result = nlohmann::json::parse(text.str(), nullptr, false);
     if (result.is_discarded()) {
         // Parse again with exceptions for the position of the error.

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/animation/AnimationJson.h"
+#include "platform/animation/ModelClips.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -135,6 +136,17 @@ std::optional<AnimatorController> AnimatorController::FromJson(const nlohmann::j
             if (state.speed < 0.0f) {
                 throw AnimationDataError(Field(field, "speed"), "must be at least 0");
             }
+            if (states[i].contains("speedParameter")) {
+                const std::string name =
+                    ReadString(states[i]["speedParameter"], Field(field, "speedParameter"));
+                state.speedParameter = controller.FindParameter(name);
+                if (state.speedParameter < 0 ||
+                    controller.parameters_[static_cast<size_t>(state.speedParameter)].type !=
+                        AnimatorParameterType::Float) {
+                    throw AnimationDataError(Field(field, "speedParameter"),
+                                             "\"" + name + "\" is not a float parameter of the controller");
+                }
+            }
             auto clip = states[i].find("clip");
             if (clip != states[i].end() && clip->is_string()) {
                 state.clip = loadClip ? loadClip(clip->get<std::string>()) : nullptr;
@@ -266,7 +278,10 @@ std::optional<AnimatorController> AnimatorController::LoadFile(const std::string
         if (found != loaded.end()) {
             return found->second;
         }
-        auto clip = AnimationClip::LoadFile(assetRoot.empty() ? clipPath : assetRoot + "/" + clipPath);
+        // A model's animation is named relative to the assets folder, like every model reference.
+        auto clip = ModelAsset::IsModelPath(clipPath)
+                        ? ModelClips::Load(clipPath)
+                        : AnimationClip::LoadFile(assetRoot.empty() ? clipPath : assetRoot + "/" + clipPath);
         auto shared = clip ? std::make_shared<const AnimationClip>(std::move(*clip)) : nullptr;
         loaded.emplace(clipPath, shared);
         return shared;

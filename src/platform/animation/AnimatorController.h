@@ -50,6 +50,8 @@ struct AnimatorControllerState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip; // may be null: an empty state
     float speed = 1.0f;
+    int speedParameter =
+        -1; // a float parameter that multiplies `speed` (a run that keeps step with the pace)
     std::vector<uint32_t> trackBindings; // pose binding of each clip track
 };
 
@@ -66,6 +68,7 @@ struct AnimatorControllerState {
 //                        "conditions": [ { "parameter": "Speed", "mode": "greater", "threshold": 0.1 } ] },
 //                      { "from": "any", "to": "Attack", "conditions": [ { "parameter": "Attack", "mode": "if"
 //                      } ] }, { "from": "Attack", "to": "Idle", "exitTime": 1 } ] }
+// A state may name "speedParameter": a float parameter whose value (at least 0) multiplies its speed.
 // Types: float, int, bool, trigger. Modes: if, ifNot, greater, less, equals, notEqual. A transition
 // needs a condition or an exit time. "defaultState" defaults to the first state.
 class AnimatorController {

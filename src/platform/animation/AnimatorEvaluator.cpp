@@ -166,7 +166,11 @@ void AnimatorEvaluator::Enter(Playing& playing, uint32_t state, float normalized
 void AnimatorEvaluator::Advance(Playing& playing, float dt) {
     const AnimatorControllerState& state = controller_->States()[static_cast<size_t>(playing.state)];
     const float previous = playing.time;
-    playing.time += dt * state.speed;
+    float speed = state.speed;
+    if (state.speedParameter >= 0) {
+        speed *= std::max(values_[static_cast<size_t>(state.speedParameter)].f, 0.0f);
+    }
+    playing.time += dt * speed;
     if (state.clip) {
         state.clip->EventsCrossed(previous, playing.time,
                                   [this](const AnimationEvent& event) { events_.push_back(&event); });

@@ -1,6 +1,7 @@
 #include "platform/app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace rs {
 namespace {
@@ -41,13 +42,40 @@ options:
   --data-dir DIR        folder for the save file, settings and analytics (default: SDL's
                         preferences folder, ~/.local/share/Ringsquad/ringsquad)
   --screen WxH          screen size in pixels (default 720x1280)
+  --safe-area L,T,R,B   pretend a notch or rounded corners: the pixels at the left, top, right and
+                        bottom edges that the interface keeps clear of (default: what the platform
+                        reports, else none)
   --dump FILE           at the end of the run, write the live scene as JSON
   --screenshot FILE     at the end of the run, write a PNG of the last frame
   --screenshots DIR     the autopilot writes a PNG of every screen it passes
   --log FILE            also append the development log to FILE
   --yes                 answer yes to the confirmation of 'save reset'
+  --gles                draw with OpenGL ES 3.0 (through EGL), as phones do
+  --desktop-gl          draw with desktop OpenGL 3.3 core
+  --version             print the version
   --help                this text
+
+environment:
+  RS_ASSETS             the game's data (a folder, or a .zip archive of one); the default is the
+                        data installed beside the program (../share/ringsquad/data.zip or
+                        ../share/ringsquad/assets), then the source tree's assets folder of a build
 )";
+}
+
+std::string CommandLine::Version() {
+    std::string text = RS_VERSION;
+    if (std::string_view(RS_GIT_DESCRIBE).size() > 0) {
+        text += std::string(" (") + RS_GIT_DESCRIBE + ")";
+    }
+    return text;
+}
+
+bool CommandLine::DefaultGles() {
+#ifdef RS_DEFAULT_GLES
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& argv, std::string& error) {
@@ -64,6 +92,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         const std::string& a = argv[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
+        } else if (a == "--desktop-gl") {
+            cl.gles = false;
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--autoplay") {
@@ -115,6 +149,23 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 error = "--screen needs WIDTHxHEIGHT in pixels, for example 720x1280";
                 return std::nullopt;
             }
+        } else if (a == "--safe-area") {
+            auto v = value(a);
+            std::array<int, 4> insets{};
+            size_t at = 0;
+            bool ok = v.has_value();
+            for (size_t k = 0; ok && k < 4; ++k) {
+                const size_t comma = k < 3 ? v->find(',', at) : v->size();
+                ok = comma != std::string::npos && ToNumber(v->substr(at, comma - at), insets[k]) &&
+                     insets[k] >= 0 && insets[k] <= 16384;
+                at = comma + 1;
+            }
+            if (!ok || at != v->size() + 1) {
+                error = "--safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM (0 or more), for example "
+                        "0,132,0,100";
+                return std::nullopt;
+            }
+            cl.safeArea = insets;
         } else if (a == "--dump") {
             auto v = value(a);
             if (!v) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct CommandLine {
     bool watch = false; // --watch: live reload of changed data files
     bool help = false;
     bool yes = false;
+    bool version = false;
+    // OpenGL ES 3.0 instead of desktop OpenGL 3.3 (the build's default unless --gles/--desktop-gl).
+    bool gles = DefaultGles();
     std::optional<int64_t> frames;
     std::string scene; // index or name; "" = scene 0
     std::string inputFile;
@@ -23,6 +27,7 @@ struct CommandLine {
     std::string dataDir;
     int screenWidth = 720;
     int screenHeight = 1280;
+    std::optional<std::array<int, 4>> safeArea; // --safe-area: insets left, top, right, bottom
     std::string dumpFile;
     std::string screenshotFile;
     std::string screenshotDir; // the autopilot's picture of every screen it passes
@@ -31,6 +36,9 @@ struct CommandLine {
     // Parses argv; nullopt with `error` on a wrong argument.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& argv, std::string& error);
     static std::string Usage();
+    // "0.1.0" and, in a build from a git checkout, its description ("0.1.0 (v0.1.0-12-gabc1234)").
+    static std::string Version();
+    static bool DefaultGles();
 };
 
 } // namespace rs

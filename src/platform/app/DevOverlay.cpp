@@ -1,6 +1,7 @@
 #include "platform/app/DevOverlay.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -34,19 +35,9 @@ std::map<std::string, std::string>& Reports() {
     return reports;
 }
 
-// Template files below the assets folder ("templates/bots/GunBot.json"), sorted.
+// Template files of the data ("templates/bots/GunBot.json"), sorted.
 std::vector<std::string> TemplateFiles() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    const std::filesystem::path root = Assets::Root();
-    for (auto it = std::filesystem::recursive_directory_iterator(root / "templates", ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().extension() == ".json") {
-            files.push_back(it->path().lexically_relative(root).generic_string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return Assets::List("templates", ".json");
 }
 
 // One editor per field, chosen by the shape of its written value; edits go back through the
@@ -114,7 +105,8 @@ bool DevOverlay::Start(SDL_Window* window, void* glContext) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
+        !ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es")) {
         ImGui::DestroyContext();
         return false;
     }
@@ -197,6 +189,12 @@ void DevOverlay::DrawObject(GameObject& object) {
         DrawObject(child->gameObject());
     }
     ImGui::TreePop();
+}
+
+std::vector<KeyCode> DevOverlay::TakePressedKeys() {
+    std::vector<KeyCode> keys;
+    keys.swap(pressed_);
+    return keys;
 }
 
 void DevOverlay::DrawLiveReloadErrors(Engine& engine) {
@@ -306,7 +304,7 @@ void DevOverlay::Draw(Engine& engine) {
     }
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Ringsquad (F1)");
+    ImGui::Begin("Ringsquad (F1, or tap with three fingers)");
     const FrameTimings& t = engine.timings();
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::Text("%.0f fps   frame %.2f ms", static_cast<double>(io.Framerate), t.totalMs);
@@ -320,6 +318,19 @@ void DevOverlay::Draw(Engine& engine) {
     }
     ImGui::Text("objects %zu, components %zu, routines %zu", engine.world().ObjectCount(),
                 engine.world().ComponentCount(), engine.world().Routines().Count());
+    // The developer keys, for touch screens.
+    static constexpr std::pair<KeyCode, const char*> kKeys[] = {
+        {KeyCode::B, "B free unit"}, {KeyCode::K, "K remove"},          {KeyCode::S, "S add"},
+        {KeyCode::G, "G save"},      {KeyCode::F11, "F11 full screen"},
+    };
+    for (const auto& [key, label] : kKeys) {
+        if (key != KeyCode::B) {
+            ImGui::SameLine();
+        }
+        if (ImGui::Button(label)) {
+            pressed_.push_back(key);
+        }
+    }
     float scale = engine.time().timeScale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 2.0f)) {
         engine.time().timeScale = scale;

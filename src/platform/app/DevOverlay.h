@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
     // Returns true when the overlay took the event (the game should not see it).
     bool HandleEvent(const SDL_Event& event);
     void Toggle() { visible_ = !visible_; }
+    // The developer keys pressed with the overlay's buttons since the last call (touch screens have
+    // no B, K, S, G or F11).
+    std::vector<KeyCode> TakePressedKeys();
     bool Visible() const { return visible_; }
     // Draws on top of the frame that was just rendered. The errors of a refused live reload are shown
     // even while the overlay is hidden.
@@ -55,6 +59,7 @@ private:
     void PlaceAtPointer(Vec2 pointer);
     bool started_ = false;
     bool visible_ = false;
+    std::vector<KeyCode> pressed_;
     std::unique_ptr<SceneEditor> editor_;
     std::vector<std::string> templates_;
     std::string chosenTemplate_;

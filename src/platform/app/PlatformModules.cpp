@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavigationModule.h"
 #include "platform/particles/ParticleEffectSystem.h"
 #include "platform/particles/ParticlesModule.h"
@@ -48,6 +49,14 @@ void InstallPlatformSystems(Engine& engine) {
     if (render && ui) {
         render->SetUiSource([ui]() -> const UiDrawList* { return &ui->DrawList(); });
     }
+    // Spatial sounds are heard from the main camera.
+    AudioSystem::Get().SetListenerProvider([]() -> std::optional<AudioListenerPose> {
+        const Camera* camera = Camera::main();
+        if (!camera) {
+            return std::nullopt;
+        }
+        return AudioListenerPose{camera->transform().position(), camera->transform().rotation()};
+    });
     if (ui) {
         // World canvases (health bars, nicknames) are seen through the main camera.
         ui->SetCameraProvider([]() -> std::optional<UiCameraView> {

@@ -40,16 +40,7 @@ std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
         world.FlushDestroyed(engine.time().time);
         errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
     }
-    const std::filesystem::path templates = Assets::Resolve("templates");
-    std::error_code ec;
-    std::vector<std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(templates, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") {
-            files.push_back(std::filesystem::relative(it->path(), Assets::Root()).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = Assets::List("templates", ".json");
     for (const std::string& file : files) {
         LoadContext ctx;
         ctx.file = file;

@@ -1,5 +1,6 @@
 #include "platform/app/WindowRunner.h"
 
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -9,13 +10,16 @@
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformModules.h"
 #include "platform/app/QuitSignal.h"
+#include "platform/app/TouchGestures.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -72,6 +76,13 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     GlWindowSettings settings;
     settings.width = options.screenWidth;
     settings.height = options.screenHeight;
+    settings.gles = options.gles;
+    if (Assets::Exists("icons/ringsquad-64.png")) {
+        if (auto icon = Image::Load("icons/ringsquad-64.png"); icon && icon->width == icon->height) {
+            settings.iconPixels = std::move(icon->pixels);
+            settings.iconSize = icon->width;
+        }
+    }
     // A tall window on a short desktop: keep the portrait shape, fit the height.
     SDL_Rect bounds;
     // (The offscreen driver's pretend display says nothing about a real screen: keep the size.)
@@ -114,8 +125,26 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     auto last = Clock::now();
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+    // Development builds: taps of several fingers stand in for the developer keys.
+    TouchGestures gestures;
+    std::vector<KeyCode> keysToRelease;
+    auto toggleOverlay = [&] {
+        overlay.Toggle();
+        // While the overlay is open, touches also move SDL's mouse so that its buttons can be tapped
+        // (the game ignores those mouse events).
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, overlay.Visible() ? "1" : "0");
+    };
     bool running = true;
-    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames); ++frame) {
+    // Frames added to a --frames run so that its screenshot shows a whole frame at the window's
+    // final size (F11 or a resize in the last frame changes the size under the frame just drawn).
+    int64_t extraFrames = 0;
+    Vec2 size = window.DrawableSize();
+    Vec2 previousSize = size;
+    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames + extraFrames); ++frame) {
+        for (KeyCode key : keysToRelease) {
+            Input::KeyUp(key);
+        }
+        keysToRelease.clear();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (overlay.HandleEvent(event)) {
@@ -150,6 +179,20 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
             case SDL_FINGERUP: {
                 const Vec2 d = window.DrawableSize();
                 const Vec2 p{event.tfinger.x * d.x, (1.0f - event.tfinger.y) * d.y};
+#ifdef RS_DEVELOPMENT_BUILD
+                const Vec2 share{event.tfinger.x, event.tfinger.y};
+                const double seconds = static_cast<double>(event.tfinger.timestamp) / 1000.0;
+                if (event.type == SDL_FINGERDOWN) {
+                    gestures.FingerDown(event.tfinger.fingerId, share, seconds);
+                } else if (event.type == SDL_FINGERMOTION) {
+                    gestures.FingerMove(event.tfinger.fingerId, share);
+                } else if (const int fingers = gestures.FingerUp(event.tfinger.fingerId, seconds);
+                           fingers == 3) {
+                    toggleOverlay();
+                } else if (fingers == 4) {
+                    window.SetFullscreen(!window.IsFullscreen());
+                }
+#endif
                 if (event.type == SDL_FINGERDOWN && !fingerDown) {
                     fingerDown = true;
                     finger = event.tfinger.fingerId;
@@ -207,7 +250,8 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         if (frame == 0 && requested > 0) {
             engine.RequestScene(requested, true);
         }
-        const Vec2 size = window.DrawableSize();
+        previousSize = size;
+        size = window.DrawableSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         window.SetSwapInterval(engine.time().vSyncCount);
         const auto now = Clock::now();
@@ -217,19 +261,42 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         if (frame == 0) {
             dt = 1.0f / 60.0f;
         }
-        const bool lastFrame = options.frames && frame + 1 == *options.frames;
+        const bool lastFrame = options.frames && frame + 1 == *options.frames + extraFrames;
         engine.Frame(dt);
         // The window's own keys, from the engine's input so that scripted keys work too.
         if (Input::GetKeyDown(KeyCode::F1)) {
-            overlay.Toggle();
+            toggleOverlay();
         }
         if (Input::GetKeyDown(KeyCode::F11)) {
             window.SetFullscreen(!window.IsFullscreen());
         }
         overlay.Draw(engine);
-        if (lastFrame && !options.screenshotFile.empty() &&
-            render->TakeScreenshotNow(options.screenshotFile)) {
-            Log::Info("Screenshot written to " + options.screenshotFile);
+        for (KeyCode key : overlay.TakePressedKeys()) {
+            // Pressed now, seen by the next frame, released the frame after.
+            if (key == KeyCode::F11) {
+                window.SetFullscreen(!window.IsFullscreen());
+            } else {
+                Input::KeyDown(key);
+                keysToRelease.push_back(key);
+            }
+        }
+        if (lastFrame && !options.screenshotFile.empty()) {
+            SDL_PumpEvents();
+            // The GL drawable follows a new window size a frame late: wait until the size has held
+            // for the whole of the frame just drawn.
+            if ((window.DrawableSize() != size || size != previousSize) && extraFrames < 5) {
+                ++extraFrames;
+            } else if (render->TakeScreenshotNow(options.screenshotFile)) {
+                Log::Info("Screenshot written to " + options.screenshotFile);
+                // The pictured frame's cost, for judging a level against the draw-call budget.
+                const RenderStats& stats = render->Stats();
+                Log::Info("Screenshot frame: " + std::to_string(stats.drawCalls) + " draw calls (shadow " +
+                          std::to_string(stats.shadowDrawCalls) + ", scene " +
+                          std::to_string(stats.sceneDrawCalls) + ", particles " +
+                          std::to_string(stats.particleDrawCalls) + ", interface " +
+                          std::to_string(stats.uiDrawCalls) + "), " + std::to_string(stats.visibleItems) +
+                          " items drawn");
+            }
         }
         window.SwapBuffers();
         if (engine.QuitRequested()) {

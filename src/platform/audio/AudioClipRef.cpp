@@ -26,16 +26,13 @@ bool FieldCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& out, 
         return false;
     }
     // Checked here rather than left to the loader so the message names the object and field.
-    const std::string file = Assets::Resolve(path);
-    SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb");
-    if (probe == nullptr) {
-        ctx.Error("sound clip \"" + path + "\" not found (" + file + ")");
+    if (!Assets::Exists(path)) {
+        ctx.Error("sound clip \"" + path + "\" not found (" + Assets::Resolve(path) + ")");
         return false;
     }
-    SDL_RWclose(probe);
     out = AudioClipRef(path);
     if (!out.clip()->IsValid()) {
-        ctx.Error("sound clip \"" + path + "\" is not a readable WAV file");
+        ctx.Error("sound clip \"" + path + "\" is not a readable sound file");
         return false;
     }
     return true;

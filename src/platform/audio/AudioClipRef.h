@@ -9,8 +9,9 @@
 namespace rs {
 
 // A sound clip field of a component: the clip's asset path and the loaded clip, shared through the
-// AudioSystem's cache. In data: "sounds/shot.wav" (relative to the assets folder), or null / "" for
-// none. A clip file that is missing or unreadable is a load error naming the file, object and field.
+// AudioSystem's cache. In data: "sounds/shot.wav" or "music/theme.ogg" (relative to the data), or
+// null / "" for none. A clip file that is missing or unreadable is a load error naming the file, object and
+// field.
 class AudioClipRef {
 public:
     AudioClipRef() = default;

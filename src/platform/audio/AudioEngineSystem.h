@@ -4,7 +4,7 @@
 
 namespace rs {
 
-// Moves the global mixer on once a frame, after the components' frame step, by the frame's real
+// Moves the game's audio on once a frame, after the components' frame step, by the frame's real
 // (unscaled) time: sounds go on while the time scale is 0. Removing it (with its engine) resets the
 // audio system to the null device with nothing playing.
 class AudioEngineSystem final : public EngineSystem {

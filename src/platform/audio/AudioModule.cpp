@@ -13,7 +13,8 @@ namespace rs {
 
 void RegisterAudioTypes() {
     TypeRegistry::Instance().Register<AudioSource>("AudioSource",
-                                                   "Plays a sound clip, once or looping, at its own volume.");
+                                                   "Plays a sound clip, once or looping; a spatial one is "
+                                                   "panned and fades with its distance from the camera.");
 }
 
 void InstallAudio(Engine& engine, AudioDeviceOptions options) {

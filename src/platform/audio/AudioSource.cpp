@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 namespace {
@@ -23,19 +24,19 @@ void AudioSource::SetClip(const AudioClipRef& clip) {
     if (clip == clip_) {
         return;
     }
-    AudioSystem::Get().Mixer().Stop(voice_);
+    AudioSystem::Get().Channels().Stop(voice_);
     voice_ = {};
     clip_ = clip;
 }
 
 void AudioSource::SetLoop(bool loop) {
     loop_ = loop;
-    AudioSystem::Get().Mixer().SetLoop(voice_, loop);
+    AudioSystem::Get().Channels().SetLoop(voice_, loop);
 }
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    AudioSystem::Get().Mixer().SetVolume(voice_, volume_);
+    AudioSystem::Get().Channels().SetVolume(voice_, volume_);
 }
 
 void AudioSource::Play() {
@@ -43,13 +44,13 @@ void AudioSource::Play() {
         return;
     }
     AudioSystem& audio = AudioSystem::Get();
-    audio.Mixer().Stop(voice_);
-    // Through the cache rather than clip_.clip(): the mixer may have been reopened at another rate.
-    voice_ = audio.Mixer().Play(audio.Clip(clip_.path()), loop_, volume_);
+    audio.Channels().Stop(voice_);
+    // Through the cache rather than clip_.clip(): the output may have been reopened in another format.
+    voice_ = audio.Channels().Play(audio.Clip(clip_.path()), loop_, volume_);
 }
 
 void AudioSource::Stop() {
-    AudioMixer& mixer = AudioSystem::Get().Mixer();
+    AudioChannels& mixer = AudioSystem::Get().Channels();
     mixer.Stop(voice_);
     voice_ = {};
     for (AudioVoice& shot : oneShots_) {
@@ -59,7 +60,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    return AudioSystem::Get().Mixer().IsPlaying(voice_);
+    return AudioSystem::Get().Channels().IsPlaying(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
@@ -70,10 +71,37 @@ void AudioSource::PlayOneShot(const AudioClipRef& clip, float volumeScale) {
     AudioVoice& slot = oneShots_[nextOneShot_];
     nextOneShot_ = (nextOneShot_ + 1) % oneShots_.size();
     // Only the last few one-shots are remembered for Stop; older ones play out on their own.
-    slot = audio.Mixer().Play(audio.Clip(clip.path()), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f));
+    slot =
+        audio.Channels().Play(audio.Clip(clip.path()), false, std::clamp(volume_ * volumeScale, 0.0f, 1.0f));
+}
+
+AudioSource::Placement AudioSource::PlacementFrom(const AudioListenerPose& listener, Vec3 position,
+                                                  float minDistance, float maxDistance) {
+    const Vec3 offset = position - listener.position;
+    const Vec3 forward = listener.rotation * Vec3(0.0f, 0.0f, 1.0f);
+    const Vec3 right = listener.rotation * Vec3(1.0f, 0.0f, 0.0f);
+    const float along = glm::dot(offset, forward);
+    const float across = glm::dot(offset, right);
+    Placement placement;
+    placement.angle = (along == 0.0f && across == 0.0f) ? 0.0f : glm::degrees(std::atan2(across, along));
+    const float reach = std::max(maxDistance - minDistance, 0.001f);
+    placement.distance = std::clamp((glm::length(offset) - minDistance) / reach, 0.0f, 1.0f);
+    return placement;
+}
+
+void AudioSource::UpdatePlacement(const AudioListenerPose& listener) {
+    const Placement placement = PlacementFrom(listener, transform().position(), minDistance, maxDistance);
+    AudioChannels& channels = AudioSystem::Get().Channels();
+    channels.SetPosition(voice_, placement.angle, placement.distance);
+    for (AudioVoice shot : oneShots_) {
+        channels.SetPosition(shot, placement.angle, placement.distance);
+    }
 }
 
 void AudioSource::OnEnable() {
+    if (spatial) {
+        AudioSystem::Get().AddSpatialSource(this);
+    }
     if (playOnAwake) {
         Play();
     }
@@ -81,10 +109,12 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
+    AudioSystem::Get().RemoveSpatialSource(this);
 }
 
 void AudioSource::OnDestroy() {
     Stop();
+    AudioSystem::Get().RemoveSpatialSource(this);
 }
 
 void AudioSource::Register(TypeBuilder<AudioSource>& type) {
@@ -92,6 +122,9 @@ void AudioSource::Register(TypeBuilder<AudioSource>& type) {
         .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
         .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatial", &AudioSource::spatial)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);

@@ -3,16 +3,18 @@
 #include "platform/Component.h"
 #include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioVoice.h"
 
 #include <array>
 
 namespace rs {
 
-// Plays one clip through the global mixer, at its own volume wherever its object is (there is no
-// listener). With playOnAwake it starts each time it becomes active and enabled; disabling it, or
-// deactivating or destroying its object, stops it. Play on a source that is not active and enabled
-// logs a warning and does nothing.
+// Plays one clip through the game's audio (SDL_mixer). A plain source is heard at its own volume
+// wherever its object is; a spatial one is panned by its angle from the listener (the main camera)
+// and fades with distance: full up to minDistance, nothing much left at maxDistance. With playOnAwake it
+// starts each time it becomes active and enabled; disabling it, or deactivating or destroying its object,
+// stops it. Play on a source that is not active and enabled logs a warning and does nothing.
 class AudioSource : public Component {
 public:
     const AudioClipRef& clip() const { return clip_; }
@@ -26,6 +28,22 @@ public:
     // Clamped to [0, 1]; applies to the sound already playing too.
     void SetVolume(float volume);
     bool playOnAwake = true;
+    bool spatial = false;
+    float minDistance = 1.0f;
+    float maxDistance = 40.0f;
+
+    // Pans and attenuates what the source plays as heard from `listener` (spatial sources only; the
+    // audio system calls it once a frame).
+    void UpdatePlacement(const AudioListenerPose& listener);
+
+    // How a sound at `position` is heard from `listener`: degrees clockwise from straight ahead
+    // (-180 to 180), and 0 (up to minDistance) to 1 (at maxDistance and beyond).
+    struct Placement {
+        float angle = 0.0f;
+        float distance = 0.0f;
+    };
+    static Placement PlacementFrom(const AudioListenerPose& listener, Vec3 position, float minDistance,
+                                   float maxDistance);
 
     // Starts the clip from its beginning (restarting it if it was playing).
     void Play();

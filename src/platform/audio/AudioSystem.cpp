@@ -1,7 +1,11 @@
 #include "platform/audio/AudioSystem.h"
 
-#include "platform/Assets.h"
-#include "platform/audio/NullAudioDevice.h"
+#include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
 
 namespace rs {
 
@@ -10,33 +14,92 @@ AudioSystem& AudioSystem::Get() {
     return system;
 }
 
-AudioSystem::AudioSystem()
-    : mixer_(std::make_unique<AudioMixer>(AudioClip::kDefaultSampleRate)),
-      device_(std::make_unique<NullAudioDevice>(*mixer_)) {}
+AudioSystem::~AudioSystem() {
+    StopOutput();
+}
 
-void AudioSystem::Reset() {
-    // The mixer is kept, so handles from before stay stale instead of aliasing new voices.
-    device_ = std::make_unique<NullAudioDevice>(*mixer_);
-    mixer_->StopAll();
-    mixer_->SetMasterVolume(1.0f);
-    clips_.clear();
+bool AudioSystem::StartOutput(const std::string& driver, const AudioDeviceOptions& options,
+                              std::string& error) {
+    if (!driver.empty()) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER); // $SDL_AUDIODRIVER, else SDL's own choice
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudioDevice(options.sampleRate, AUDIO_S16SYS, 2, options.chunkFrames, nullptr, 0) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    open_ = true;
+    channels_.Attach();
+    return true;
+}
+
+void AudioSystem::StopOutput() {
+    if (!open_) {
+        return;
+    }
+    channels_.Detach();
+    clips_.clear(); // decoded for this output's format
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
 }
 
 void AudioSystem::Open(const AudioDeviceOptions& options) {
-    // The device refers to the mixer: it goes first.
-    device_.reset();
-    mixer_->StopAll();
-    if (mixer_->SampleRate() != options.sampleRate) {
-        // Clips are converted for one rate; a new rate needs them loaded again, and a new mixer whose
-        // handles may alias old ones, hence "before scenes load".
-        clips_.clear();
-        mixer_ = std::make_unique<AudioMixer>(options.sampleRate);
+    StopOutput();
+    std::string error;
+    if (options.output && StartOutput(options.driver, options, error)) {
+        silent_ = options.driver == "dummy";
+        return;
     }
-    device_ = AudioDevice::Open(*mixer_, options);
+    if (options.output) {
+        Log::Warning("Audio: cannot open a sound device (" + error + "); the game continues without sound");
+    }
+    silent_ = true;
+    if (!StartOutput("dummy", options, error)) {
+        Log::Error("Audio: cannot start SDL_mixer even without sound (" + error + "); clips play as silence");
+    }
+}
+
+void AudioSystem::EnsureOpen() {
+    if (!open_) {
+        AudioDeviceOptions options;
+        options.output = false;
+        Open(options);
+    }
+}
+
+void AudioSystem::Reset() {
+    if (!silent_) {
+        StopOutput();
+    }
+    channels_.StopAll();
+    channels_.SetMasterVolume(1.0f);
+    clips_.clear();
+    spatial_.clear();
+    listener_ = nullptr;
+}
+
+std::string AudioSystem::DriverName() const {
+    const char* name = open_ ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name != nullptr ? name : "";
 }
 
 void AudioSystem::Update(double frameSeconds) {
-    device_->Update(frameSeconds);
+    channels_.Advance(frameSeconds);
+    if (spatial_.empty()) {
+        return;
+    }
+    const std::optional<AudioListenerPose> pose = listener_ ? listener_() : std::nullopt;
+    for (AudioSource* source : spatial_) {
+        source->UpdatePlacement(pose ? *pose : AudioListenerPose{});
+    }
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
@@ -47,21 +110,35 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
     if (found != clips_.end()) {
         return found->second;
     }
-    auto clip =
-        std::make_shared<const AudioClip>(AudioClip::LoadFile(Assets::Resolve(path), mixer_->SampleRate()));
+    EnsureOpen();
+    auto clip = std::make_shared<const AudioClip>(AudioClip::LoadFile(path));
     clips_.emplace(path, clip);
     return clip;
 }
 
 void AudioSystem::PlayOnce(const std::string& path, float volume) {
     if (!path.empty()) {
-        mixer_->Play(Clip(path), false, volume);
+        channels_.Play(Clip(path), false, volume);
     }
 }
 
 std::size_t AudioSystem::PlayingCount(const std::string& path) {
     const std::shared_ptr<const AudioClip> clip = Clip(path);
-    return clip ? mixer_->PlayingCount(clip.get()) : 0;
+    return clip ? channels_.PlayingCount(clip.get()) : 0;
+}
+
+void AudioSystem::SetListenerProvider(std::function<std::optional<AudioListenerPose>()> provider) {
+    listener_ = std::move(provider);
+}
+
+void AudioSystem::AddSpatialSource(AudioSource* source) {
+    if (std::find(spatial_.begin(), spatial_.end(), source) == spatial_.end()) {
+        spatial_.push_back(source);
+    }
+}
+
+void AudioSystem::RemoveSpatialSource(AudioSource* source) {
+    std::erase(spatial_, source);
 }
 
 } // namespace rs

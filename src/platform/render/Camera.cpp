@@ -5,6 +5,7 @@
 #include "platform/render/Projection.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 namespace {
@@ -30,7 +31,32 @@ Vec3 Camera::forward() const {
 }
 
 Mat4 Camera::projectionMatrix() const {
-    return projection::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+    return ProjectionFor(aspect());
+}
+
+float Camera::VerticalFieldOfViewFor(float aspect) const {
+    if (aspect > 1.0f && landscapeFieldOfView > 0.0f) {
+        return landscapeFieldOfView;
+    }
+    if (fitAspect > 0.0f && aspect > 0.0f && aspect < fitAspect) {
+        // Keep the horizontal half-angle of the reference aspect.
+        const float halfV = 0.5f * fieldOfView * math::kDeg2Rad;
+        const float halfH = std::atan(std::tan(halfV) * fitAspect);
+        const float widened = 2.0f * std::atan(std::tan(halfH) / aspect) / math::kDeg2Rad;
+        return std::min(widened, 170.0f);
+    }
+    return fieldOfView;
+}
+
+Mat4 Camera::ProjectionFor(float aspect) const {
+    Mat4 p = projection::Perspective(VerticalFieldOfViewFor(aspect), aspect, nearClipPlane, farClipPlane);
+    if (aspect > 1.0f) {
+        // An off-centre frustum: clip x and y gain shift × clip w (= the distance in front), so every
+        // point moves by the shift in normalised screen units.
+        p[2][0] -= landscapeLensShift.x;
+        p[2][1] -= landscapeLensShift.y;
+    }
+    return p;
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -74,7 +100,10 @@ void Camera::Register(TypeBuilder<Camera>& type) {
     type.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("fitAspect", &Camera::fitAspect)
+        .Field("landscapeFieldOfView", &Camera::landscapeFieldOfView)
+        .Field("landscapeLensShift", &Camera::landscapeLensShift);
 }
 
 } // namespace rs

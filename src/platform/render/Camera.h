@@ -17,12 +17,25 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Vec4 backgroundColor{0.62f, 0.80f, 0.95f, 1.0f};
+    // Aspect fitting (0 = off). On a screen narrower than `fitAspect` (width ÷ height) the vertical
+    // view widens so that the horizontal view stays what it is at `fitAspect`: what fits the width of
+    // the reference phone fits the width of a taller one.
+    float fitAspect = 0.0f;
+    // On a landscape screen (wider than tall): the vertical field of view (0 = fieldOfView) and a
+    // shift of the view in halves of the screen (y 0.3 moves what the camera looks at 15 % of the
+    // screen height down, showing more of what lies above it: the way ahead).
+    float landscapeFieldOfView = 0.0f;
+    Vec2 landscapeLensShift{0.0f};
 
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;
     Vec3 forward() const;
     Mat4 projectionMatrix() const;
+    // The projection for a screen of this aspect, with the fitting above.
+    Mat4 ProjectionFor(float aspect) const;
+    // The vertical field of view in degrees used on a screen of this aspect.
+    float VerticalFieldOfViewFor(float aspect) const;
     Mat4 worldToCameraMatrix() const;
 
     // x, y in pixels; z the distance in front of the camera along its forward axis (negative behind,

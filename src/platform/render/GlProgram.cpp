@@ -8,12 +8,11 @@
 namespace rs {
 namespace {
 
-#ifdef RS_GLES
-constexpr const char* kPrelude =
+// The shaders are written in the common subset of GLSL 3.30 and GLSL ES 3.00; the prelude names the
+// language of the context they are built on.
+constexpr const char* kEsPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-#else
-constexpr const char* kPrelude = "#version 330 core\n";
-#endif
+constexpr const char* kDesktopPrelude = "#version 330 core\n";
 
 // The driver's log of a shader (glGetShaderiv, glGetShaderInfoLog) or a program (glGetProgramiv,
 // glGetProgramInfoLog).
@@ -27,7 +26,8 @@ template <typename GetIv, typename GetLog> std::string InfoLog(GLuint object, Ge
 
 GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
     const GLuint shader = glCreateShader(stage);
-    const std::string text = std::string(kPrelude) + std::string(source);
+    const std::string text =
+        std::string(epoxy_is_desktop_gl() ? kDesktopPrelude : kEsPrelude) + std::string(source);
     const char* ptr = text.c_str();
     glShaderSource(shader, 1, &ptr, nullptr);
     glCompileShader(shader);

@@ -19,15 +19,19 @@ bool GlWindow::Open(const GlWindowSettings& settings) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         Log::Info("GlWindow: no display, using the offscreen video driver");
     }
+    // An ES context comes through EGL on X11 as well, the way phones make theirs; desktop GL through GLX.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, settings.gles ? "1" : "0");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, settings.gles ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("GlWindow: cannot start SDL video: ") + SDL_GetError();
         return false;
     }
     videoInitialised_ = true;
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -52,16 +56,31 @@ bool GlWindow::Open(const GlWindowSettings& settings) {
         Close();
         return false;
     }
+    if (!settings.iconPixels.empty() && settings.iconSize > 0 &&
+        settings.iconPixels.size() == static_cast<size_t>(settings.iconSize) * settings.iconSize * 4) {
+        std::vector<uint8_t> pixels = settings.iconPixels;
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), settings.iconSize, settings.iconSize, 32,
+                                               settings.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        error_ = std::string("GlWindow: cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error_ = std::string("GlWindow: cannot create an ") +
+                 (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError();
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (epoxy_gl_version() < 33) {
-        error_ =
-            "GlWindow: the context offers OpenGL " + std::to_string(epoxy_gl_version()) + ", 33 is needed";
+    gles_ = !epoxy_is_desktop_gl();
+    const int needed = gles_ ? 30 : 33;
+    if (gles_ != settings.gles || epoxy_gl_version() < needed) {
+        error_ = std::string("GlWindow: the context offers ") + (gles_ ? "OpenGL ES " : "OpenGL ") +
+                 std::to_string(epoxy_gl_version()) + ", " + (settings.gles ? "OpenGL ES " : "OpenGL ") +
+                 std::to_string(needed) + " is needed";
         Close();
         return false;
     }
@@ -69,7 +88,8 @@ bool GlWindow::Open(const GlWindowSettings& settings) {
     if (settings.fullscreen) {
         SetFullscreen(true);
     }
-    Log::Info("GlWindow: " + VideoDriver() + ", " + GlRenderer());
+    Log::Info("GlWindow: " + VideoDriver() + ", " + GlRenderer() + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     error_.clear();
     return true;
 }
@@ -88,6 +108,7 @@ void GlWindow::Close() {
         videoInitialised_ = false;
     }
     fullscreen_ = false;
+    gles_ = false;
 }
 
 void GlWindow::SwapBuffers() {

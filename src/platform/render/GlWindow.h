@@ -2,7 +2,9 @@
 
 #include "platform/Math.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -19,10 +21,15 @@ struct GlWindowSettings {
     // With neither DISPLAY nor WAYLAND_DISPLAY nor SDL_VIDEODRIVER set, use SDL's offscreen driver
     // (EGL, no display server) instead of failing.
     bool offscreenWithoutDisplay = true;
+    // An OpenGL ES 3.0 context through EGL (what phones have) instead of desktop OpenGL 3.3 core.
+    bool gles = false;
+    // RGBA8 rows from the top; empty for none.
+    std::vector<uint8_t> iconPixels;
+    int iconSize = 0;
 };
 
-// An SDL window with an OpenGL 3.3 core context, high-DPI aware. Owns SDL's video subsystem while
-// open. Event handling belongs to the frame loop, not here.
+// An SDL window with an OpenGL 3.3 core or OpenGL ES 3.0 context, high-DPI aware. Owns SDL's video subsystem
+// while open. Event handling belongs to the frame loop, not here.
 class GlWindow {
 public:
     GlWindow() = default;
@@ -34,6 +41,8 @@ public:
     bool Open(const GlWindowSettings& settings = {});
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
+    // Whether the context is OpenGL ES (false while closed).
+    bool IsGles() const { return gles_; }
     const std::string& Error() const { return error_; }
 
     void SwapBuffers();
@@ -55,6 +64,7 @@ private:
     void* context_ = nullptr;
     bool videoInitialised_ = false;
     bool fullscreen_ = false;
+    bool gles_ = false;
     std::string error_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/Image.h"
 
+#include "platform/Assets.h"
 #include "platform/Log.h"
 
 #include <cassert>
@@ -48,8 +49,15 @@ void Image::FlipRows() {
 }
 
 std::optional<Image> Image::Load(const std::string& path) {
+    std::string error;
+    const std::optional<std::string> bytes = Assets::ReadText(path, error);
+    if (!bytes) {
+        Log::Error("Image '" + path + "': cannot load (" + error + ")");
+        return std::nullopt;
+    }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                          static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (data == nullptr) {
         Log::Error("Image '" + path + "': cannot load (" + std::string(stbi_failure_reason()) + ")");
         return std::nullopt;

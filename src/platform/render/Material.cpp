@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/Assets.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -93,14 +94,15 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
 }
 
 std::optional<Material> Material::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Material '" + path + "': cannot open the file");
+    std::string error;
+    const std::optional<std::string> text = Assets::ReadText(path, error);
+    if (!text) {
+        Log::Error("Material '" + path + "': cannot open the file (" + error + ")");
         return std::nullopt;
     }
     nlohmann::json data;
     try {
-        data = nlohmann::json::parse(in);
+        data = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         Log::Error("Material '" + path + "': " + e.what());
         return std::nullopt;

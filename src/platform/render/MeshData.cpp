@@ -9,6 +9,7 @@ void MeshData::Clear() {
     positions.clear();
     normals.clear();
     uvs.clear();
+    colors.clear();
     indices.clear();
     bounds = {};
 }
@@ -57,6 +58,10 @@ bool MeshData::IsValid(std::string* error) const {
     }
     if (!uvs.empty() && uvs.size() != positions.size()) {
         return fail("uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(positions.size()) +
+                    " positions");
+    }
+    if (!colors.empty() && colors.size() != positions.size()) {
+        return fail("colors: " + std::to_string(colors.size()) + " for " + std::to_string(positions.size()) +
                     " positions");
     }
     if (indices.size() % 3 != 0) {

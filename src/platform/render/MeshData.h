@@ -9,7 +9,7 @@
 
 namespace rs {
 
-// A mesh on the CPU: parallel vertex arrays (uvs and normals as long as positions, or empty), a
+// A mesh on the CPU: parallel vertex arrays (uvs, normals and colours as long as positions, or empty), a
 // triangle list, and the box around the positions. Front faces wind clockwise as seen from outside
 // (left-handed world), so for a triangle (a, b, c) cross(b - a, c - a) points out of the front.
 //
@@ -21,6 +21,7 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
+    std::vector<Vec4> colors; // vertex colours (multiply the material's colour); empty for white
     std::vector<uint32_t> indices;
     Bounds bounds;
 

@@ -1,6 +1,7 @@
 #include "platform/render/MeshSource.h"
 
 #include "platform/Assets.h"
+#include "platform/render/ModelAsset.h"
 
 #include <cmath>
 #include <sstream>
@@ -56,6 +57,20 @@ std::string MeshSource::Key() const {
 }
 
 std::optional<MeshData> MeshSource::Build(std::string& error) const {
+    if (!asset.empty() && ModelAsset::IsModelPath(asset)) {
+        std::string file, part, modelError;
+        ModelAsset::Split(asset, file, part);
+        const std::shared_ptr<const ModelAsset> model = ModelAsset::Load(file, modelError);
+        if (!model) {
+            error = modelError;
+            return std::nullopt;
+        }
+        std::optional<MeshData> mesh = model->BuildMesh(part, modelError);
+        if (!mesh) {
+            error = "model '" + file + "': " + modelError;
+        }
+        return mesh;
+    }
     if (!asset.empty()) {
         std::string readError;
         const std::optional<std::string> text = Assets::ReadText(asset, readError);

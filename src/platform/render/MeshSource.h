@@ -24,6 +24,7 @@ template <> struct EnumNames<PrimitiveShape> {
 //   {"shape": "Capsule", "radius": 0.4, "height": 1.6, "segments": 10}
 //   {"shape": "Box", "size": [1, 2, 1]}   {"shape": "Ring", "innerRadius": 2.6, "radius": 2.9}
 //   "meshes/rock.json" or {"asset": "meshes/rock.json"}   a mesh file below the assets folder
+//   "models/tower.glb", "models/fighter.glb#Arm"          a glTF model or one of its meshes (ModelAsset)
 // Unset parameters take the shape's defaults (MeshData's generators). A mesh file is JSON:
 //   {"positions": [x, y, z, ...], "indices": [...], "normals": [...]?, "uvs": [u, v, ...]?}
 // (flat number lists; normals are computed when missing).

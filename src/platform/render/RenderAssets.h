@@ -11,7 +11,10 @@
 namespace rs {
 
 // Process-wide caches of immutable meshes and materials, so that renderers naming the same mesh or
-// material file share one copy (and so one instanced draw). Usable headless. Entries live for the
+// material file share one copy (and so one instanced draw). Meshes of equal content share one copy
+// too, whatever their names. A model's material ("models/x.glb#Skin") is its surface without the
+// colour (one material for every plain-coloured model part); the model's objects carry the colour
+// as their renderers' tint. Usable headless. Entries live for the
 // whole run. Failures log an error naming the file (once per name) and give null.
 class RenderAssets {
 public:

@@ -1,10 +1,12 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/Engine.h"
+#include "platform/ObjectBuilder.h"
 #include "platform/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/render/RenderSystem.h"
 
 #include <memory>
@@ -19,6 +21,7 @@ void RegisterRenderTypes() {
                              "The scene's sun: directional light along the object's +z, with soft shadows.");
     registry.Register<MeshRenderer>(
         "MeshRenderer", "Draws a built-in or loaded mesh with its materials (instanced with equal ones).");
+    ObjectBuilder::SetModelExpander(&ModelAsset::BuildObjects);
 }
 
 void InstallRender(Engine& engine) {

@@ -116,9 +116,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
     }
     if (const Camera* camera = Camera::main()) {
         frame.camera.view = camera->worldToCameraMatrix();
-        frame.camera.projection = projection::Perspective(
-            camera->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-            camera->nearClipPlane, camera->farClipPlane);
+        frame.camera.projection =
+            camera->ProjectionFor(static_cast<float>(width) / static_cast<float>(height));
         frame.camera.position = camera->transform().position();
         frame.clearColor = camera->backgroundColor;
     }
@@ -181,7 +180,7 @@ bool RenderSystem::TakeScreenshotNow(const std::string& path) const {
         Log::Error("Screenshot '" + path + "': nothing has been drawn");
         return false;
     }
-    return renderer_->SaveScreenshot(path, lastWidth_, lastHeight_);
+    return renderer_->SaveFrameScreenshot(path, frame_, lastWidth_, lastHeight_);
 }
 
 void RenderSystem::OnComponentDestroyed(Component& component) {

@@ -10,9 +10,10 @@
 namespace rs {
 namespace {
 
-// Vertex attributes: 0 position, 1 normal, 2 uv; per instance 3..6 model columns, 7 tint.
+// Vertex attributes: 0 position, 1 normal, 2 uv, 8 colour; per instance 3..6 model columns, 7 tint.
 constexpr GLuint kInstanceModel = 3;
 constexpr GLuint kInstanceTint = 7;
+constexpr GLuint kVertexColor = 8;
 constexpr GLint kAlbedoUnit = 0;
 constexpr GLint kShadowUnit = 1;
 
@@ -25,6 +26,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
+layout(location = 8) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -39,7 +41,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
-    vTint = aTint;
+    vTint = aTint * aColor;
     // Looking the shadow map up a little off the surface keeps acne away without detaching shadows.
     vShadow = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
@@ -355,6 +357,12 @@ bool Renderer::Fill(GpuMesh& gpu, const MeshData& mesh) {
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), Offset(0));
+    const std::vector<Vec4> white(mesh.colors.empty() ? n : 0, Vec4{1.0f});
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
+    glBufferData(GL_ARRAY_BUFFER, Bytes<Vec4>(n), mesh.colors.empty() ? white.data() : mesh.colors.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kVertexColor);
+    glVertexAttribPointer(kVertexColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vec4), Offset(0));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, Bytes<uint32_t>(mesh.indices.size()), mesh.indices.data(),
                  GL_STATIC_DRAW);
@@ -407,12 +415,13 @@ MeshId Renderer::UploadMesh(const MeshData& mesh, bool dynamic, const std::strin
     gpu.alive = true;
     gpu.name = name;
     glGenVertexArrays(1, &gpu.vao);
-    GLuint buffers[4];
-    glGenBuffers(4, buffers);
+    GLuint buffers[5];
+    glGenBuffers(5, buffers);
     gpu.positions = buffers[0];
     gpu.normals = buffers[1];
     gpu.uvs = buffers[2];
     gpu.indices = buffers[3];
+    gpu.colors = buffers[4];
     Fill(gpu, mesh);
     meshBounds_[id] = mesh.bounds;
     CheckErrors("mesh upload");
@@ -461,8 +470,8 @@ void Renderer::ReleaseMesh(GpuMesh& gpu) {
     if (!gpu.alive) {
         return;
     }
-    const GLuint buffers[4] = {gpu.positions, gpu.normals, gpu.uvs, gpu.indices};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[5] = {gpu.positions, gpu.normals, gpu.uvs, gpu.indices, gpu.colors};
+    glDeleteBuffers(5, buffers);
     glDeleteVertexArrays(1, &gpu.vao);
     gpu = GpuMesh{};
 }
@@ -623,7 +632,7 @@ void Renderer::ShadowPass(const Mat4& lightViewProjection) {
         ++stats_.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
 }
 
 void Renderer::ScenePass(const RenderFrame& frame, const Mat4& lightViewProjection, bool shadows) {
@@ -754,6 +763,37 @@ Image Renderer::ReadPixels(int width, int height) const {
 bool Renderer::SaveScreenshot(const std::string& path, int width, int height) const {
     const Image image = ReadPixels(width, height);
     return image.WritePng(path);
+}
+
+bool Renderer::SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height) {
+    if (!initialized_ || width <= 0 || height <= 0) {
+        return false;
+    }
+    GLuint fbo = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        const RenderStats stats = stats_; // the picture is not a frame of the game's
+        drawTarget_ = fbo;
+        Render(frame, width, height);
+        ok = ReadPixels(width, height).WritePng(path);
+        drawTarget_ = 0;
+        stats_ = stats;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, buffers);
+    return ok;
 }
 
 } // namespace rs

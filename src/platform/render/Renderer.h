@@ -68,6 +68,10 @@ public:
     // The current back buffer (call before swapping), rows from the top.
     Image ReadPixels(int width, int height) const;
     bool SaveScreenshot(const std::string& path, int width, int height) const;
+    // Draws `frame` again into an offscreen target of exactly width × height and writes it as a PNG:
+    // the whole frame, even when the window's own buffer has not caught up with a new size (full
+    // screen toggled, window resized) or is covered.
+    bool SaveFrameScreenshot(const std::string& path, const RenderFrame& frame, int width, int height);
 
 private:
     struct GpuMesh {
@@ -75,6 +79,7 @@ private:
         GLuint positions = 0;
         GLuint normals = 0;
         GLuint uvs = 0;
+        GLuint colors = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
         size_t vertexCount = 0;
@@ -105,6 +110,7 @@ private:
     GlProgram particle_;
     GlProgram ui_;
     GLuint shadowFbo_ = 0;
+    GLuint drawTarget_ = 0; // the framebuffer the scene is drawn into (0 = the window)
     GLuint shadowMap_ = 0;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;

@@ -1,8 +1,13 @@
 #include "platform/ui/Font.h"
 
+#include "platform/Assets.h"
 #include "platform/Log.h"
 
-#include <fstream>
+#include <optional>
+
+#ifdef RS_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wold-style-cast"
@@ -61,11 +66,45 @@ bool TableDirectoryFits(const std::vector<unsigned char>& data, size_t fontOffse
 
 } // namespace
 
-const char* Font::DefaultRegularPath() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+std::string Font::FindFace(const std::string& asset, const std::string& pattern) {
+    if (Assets::Exists(asset)) {
+        return asset;
+    }
+#ifdef RS_HAVE_FONTCONFIG
+    std::string found;
+    if (FcInit()) {
+        FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+        if (query != nullptr) {
+            FcConfigSubstitute(nullptr, query, FcMatchPattern);
+            FcDefaultSubstitute(query);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, query, &result);
+            FcChar8* file = nullptr;
+            if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                found = reinterpret_cast<const char*>(file);
+            }
+            if (match != nullptr) {
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(query);
+        }
+    }
+    if (!found.empty()) {
+        return found;
+    }
+#else
+    (void)pattern;
+#endif
+    return asset;
 }
-const char* Font::DefaultBoldPath() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::string Font::DefaultRegularPath() {
+    static const std::string path = FindFace("fonts/DejaVuSans.ttf", "DejaVu Sans:style=Book");
+    return path;
+}
+std::string Font::DefaultBoldPath() {
+    static const std::string path = FindFace("fonts/DejaVuSans-Bold.ttf", "DejaVu Sans:style=Bold");
+    return path;
 }
 
 const std::vector<std::pair<char32_t, char32_t>>& Font::BakedRanges() {
@@ -98,21 +137,14 @@ bool Font::Load(const std::string& path, uint32_t textureId, float bakeSize) {
 
     auto face = std::make_unique<Face>();
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            Log::Error("Font '" + path + "': cannot open the file; text in this font is not shown");
+        std::string error;
+        const std::optional<std::string> bytes = Assets::ReadText(path, error);
+        if (!bytes) {
+            Log::Error("Font '" + path + "': cannot open the file (" + error +
+                       "); text in this font is not shown");
             return false;
         }
-        file.seekg(0, std::ios::end);
-        const std::streamoff size = file.tellg();
-        file.seekg(0, std::ios::beg);
-        face->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
-        file.read(reinterpret_cast<char*>(face->data.data()),
-                  static_cast<std::streamsize>(face->data.size()));
-        if (!file) {
-            Log::Error("Font '" + path + "': cannot read the file; text in this font is not shown");
-            return false;
-        }
+        face->data.assign(bytes->begin(), bytes->end());
     }
     if (face->data.size() < 16) {
         Log::Error("Font '" + path +

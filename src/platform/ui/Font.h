@@ -38,8 +38,13 @@ public:
     static constexpr uint32_t kBoldTextureId = 0xF0000002u;
     static constexpr float kDefaultBakeSize = 48.0f;
 
-    static const char* DefaultRegularPath(); // DejaVu Sans from fonts-dejavu-core
-    static const char* DefaultBoldPath();
+    // DejaVu Sans: "fonts/DejaVuSans.ttf" of the game's data when it ships one (installed builds),
+    // else the file fontconfig finds for the face.
+    static std::string DefaultRegularPath();
+    static std::string DefaultBoldPath();
+    // `asset` when the data has it, else fontconfig's file for `pattern`, else `asset` (which then
+    // fails to load with an error naming it).
+    static std::string FindFace(const std::string& asset, const std::string& pattern);
     // The inclusive code point ranges that are baked when the face has them.
     static const std::vector<std::pair<char32_t, char32_t>>& BakedRanges();
 

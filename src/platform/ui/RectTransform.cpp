@@ -2,6 +2,8 @@
 
 #include "platform/ui/UiLayout.h"
 
+#include <nlohmann/json.hpp>
+
 namespace rs {
 
 RectTransform* RectTransform::ParentRect() const {
@@ -49,13 +51,14 @@ void RectTransform::SetScale(const Vec2& s) {
     transform().SetLocalScale({s, transform().localScale().z});
 }
 
-RectPlacement RectTransform::Placement() const {
+RectPlacement RectTransform::Placement(bool landscape) const {
     RectPlacement p;
-    p.anchorMin = anchorMin;
-    p.anchorMax = anchorMax;
-    p.pivot = pivot;
-    p.anchoredPosition = anchoredPosition_;
-    p.sizeDelta = sizeDelta;
+    const bool turned = landscape && useLandscapePlacement;
+    p.anchorMin = turned ? landscapeAnchorMin : anchorMin;
+    p.anchorMax = turned ? landscapeAnchorMax : anchorMax;
+    p.pivot = turned ? landscapePivot : pivot;
+    p.anchoredPosition = turned ? landscapeAnchoredPosition : anchoredPosition_;
+    p.sizeDelta = turned ? landscapeSizeDelta : sizeDelta;
     p.rotation = rotation();
     p.scale = scale();
     return p;
@@ -86,6 +89,42 @@ Vec2 RectTransform::ScreenCenter() const {
     return (corners[0] + corners[2]) * 0.5f;
 }
 
+UiRect RectTransform::screenRect() const {
+    const auto layout = UiLayout::Of(gameObject(), UiViewport::Current());
+    if (!layout) {
+        return {};
+    }
+    Vec2 corners[4];
+    RectLayout::Corners(layout->localToScreen, layout->rect, corners);
+    UiRect bounds{corners[0], corners[0]};
+    for (const Vec2& c : corners) {
+        bounds.min = glm::min(bounds.min, c);
+        bounds.max = glm::max(bounds.max, c);
+    }
+    return bounds;
+}
+
+bool RectTransform::IsVisible() const {
+    if (!gameObject().activeInHierarchy()) {
+        return false;
+    }
+    const auto layout = UiLayout::Of(gameObject(), UiViewport::Current());
+    return layout.has_value() && layout->visible;
+}
+
+namespace {
+
+nlohmann::json DumpScreenRect(const RectTransform& rect) {
+    const UiRect r = rect.screenRect();
+    return nlohmann::json{{"x", r.min.x}, {"y", r.min.y}, {"width", r.Width()}, {"height", r.Height()}};
+}
+
+nlohmann::json DumpVisible(const RectTransform& rect) {
+    return rect.IsVisible();
+}
+
+} // namespace
+
 void RectTransform::Register(TypeBuilder<RectTransform>& type) {
     type.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
@@ -93,7 +132,16 @@ void RectTransform::Register(TypeBuilder<RectTransform>& type) {
         .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
         .Field("sizeDelta", &RectTransform::sizeDelta)
         .Property("rotation", &RectTransform::rotation, &RectTransform::SetRotation)
-        .Property("scale", &RectTransform::scale, &RectTransform::SetScale);
+        .Property("scale", &RectTransform::scale, &RectTransform::SetScale)
+        .Field("insideSafeArea", &RectTransform::insideSafeArea)
+        .Field("useLandscapePlacement", &RectTransform::useLandscapePlacement)
+        .Field("landscapeAnchorMin", &RectTransform::landscapeAnchorMin)
+        .Field("landscapeAnchorMax", &RectTransform::landscapeAnchorMax)
+        .Field("landscapePivot", &RectTransform::landscapePivot)
+        .Field("landscapeAnchoredPosition", &RectTransform::landscapeAnchoredPosition)
+        .Field("landscapeSizeDelta", &RectTransform::landscapeSizeDelta)
+        .Readout("screenRect", &DumpScreenRect)
+        .Readout("visible", &DumpVisible);
 }
 
 } // namespace rs

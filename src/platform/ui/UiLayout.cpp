@@ -28,6 +28,8 @@ Mat3 ElementAffine(const Vec2& pivotInParent, const Transform& transform) {
 UiViewport UiViewport::Current() {
     UiViewport viewport;
     viewport.screenSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const ScreenRect safe = Screen::safeArea();
+    viewport.safeArea = UiRect::FromPositionSize({safe.x, safe.y}, {safe.width, safe.height});
     if (Engine* engine = Engine::Current()) {
         if (const UiSystem* system = engine->GetSystem<UiSystem>()) {
             viewport.camera = system->Camera();
@@ -47,13 +49,13 @@ Vec3 UiLayout::WorldToScreen(const UiCameraView& camera, const Vec2& screenSize,
 
 UiElementLayout UiLayout::Root(const Canvas& canvas, const UiViewport& viewport) {
     UiElementLayout layout;
+    layout.safeArea = viewport.safeArea.value_or(UiRect{Vec2{0.0f}, viewport.screenSize});
+    layout.landscape = viewport.screenSize.x > viewport.screenSize.y;
     if (canvas.renderMode == CanvasRenderMode::ScreenSpace) {
         const CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>();
-        const CanvasScale scale =
-            scaler != nullptr && scaler->enabled()
-                ? CanvasScalerMath::Compute(viewport.screenSize, scaler->referenceResolution,
-                                            scaler->matchWidthOrHeight)
-                : CanvasScalerMath::Compute(viewport.screenSize, viewport.screenSize);
+        const CanvasScale scale = scaler != nullptr && scaler->enabled()
+                                      ? CanvasScalerMath::Compute(viewport.screenSize, scaler->Settings())
+                                      : CanvasScalerMath::Compute(viewport.screenSize, viewport.screenSize);
         layout.rect = scale.canvasRect;
         layout.localToScreen = scale.canvasToScreen;
         return layout;
@@ -87,12 +89,30 @@ UiElementLayout UiLayout::Child(const UiElementLayout& parent, const GameObject&
     if (rect == nullptr) {
         return parent;
     }
-    const RectLayoutResult placed = RectLayout::Compute(parent.rect, rect->Placement());
+    const RectLayoutResult placed = RectLayout::Compute(rect->insideSafeArea ? SafePart(parent) : parent.rect,
+                                                        rect->Placement(parent.landscape));
     UiElementLayout layout;
+    layout.safeArea = parent.safeArea;
+    layout.landscape = parent.landscape;
     layout.rect = placed.rect;
     layout.localToScreen = parent.localToScreen * ElementAffine(placed.pivotInParent, child.transform());
     layout.visible = parent.visible;
     return layout;
+}
+
+UiRect UiLayout::SafePart(const UiElementLayout& layout) {
+    const Mat3& m = layout.localToScreen;
+    // Only an unturned element maps the screen's axis-aligned safe area onto an axis-aligned part.
+    if (std::abs(m[0][1]) > 1e-6f || std::abs(m[1][0]) > 1e-6f || std::abs(m[0][0]) < 1e-12f ||
+        std::abs(m[1][1]) < 1e-12f) {
+        return layout.rect;
+    }
+    const Mat3 toLocal = glm::inverse(m);
+    const Vec2 a = RectLayout::Apply(toLocal, layout.safeArea.min);
+    const Vec2 b = RectLayout::Apply(toLocal, layout.safeArea.max);
+    UiRect part{glm::max(layout.rect.min, glm::min(a, b)), glm::min(layout.rect.max, glm::max(a, b))};
+    part.max = glm::max(part.max, part.min);
+    return part;
 }
 
 std::optional<UiElementLayout> UiLayout::Of(const GameObject& object, const UiViewport& viewport) {

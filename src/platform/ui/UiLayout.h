@@ -20,6 +20,8 @@ struct UiCameraView {
 
 struct UiViewport {
     Vec2 screenSize{0.0f};
+    // The screen's safe area in pixels from the lower-left; empty = the whole screen.
+    std::optional<UiRect> safeArea;
     std::optional<UiCameraView> camera;
 
     // The screen size and the interface system's camera of the current engine.
@@ -30,7 +32,9 @@ struct UiViewport {
 struct UiElementLayout {
     UiRect rect;
     Mat3 localToScreen{1.0f};
-    bool visible = true; // false for a world canvas behind the camera or with no camera
+    bool visible = true;    // false for a world canvas behind the camera or with no camera
+    UiRect safeArea;        // the screen's safe area in pixels, handed down from the canvas
+    bool landscape = false; // the screen is wider than tall (elements may take their landscape placement)
 };
 
 // Rectangle layout from the canvas down. Rotation and scale of an element are its transform's local
@@ -42,6 +46,9 @@ public:
     // The layout of `child` inside its parent's. An object without a RectTransform takes its
     // parent's layout unchanged.
     static UiElementLayout Child(const UiElementLayout& parent, const GameObject& child);
+    // The part of `layout`'s rectangle (in its own units) inside its safe area; the whole rectangle
+    // when its map to the screen is not a plain scale and shift (a turned element).
+    static UiRect SafePart(const UiElementLayout& layout);
     // The layout of any object under a root canvas, computed now; empty when it is not under one.
     static std::optional<UiElementLayout> Of(const GameObject& object, const UiViewport& viewport);
     // Pixels from the lower-left for a world point; z is the depth in front of the camera.

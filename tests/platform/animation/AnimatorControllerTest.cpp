@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace rs {
@@ -32,11 +33,20 @@ TEST(AnimatorController, ResolvesNamesAndSharesBindingsBetweenStates) {
               AnimatorParameterType::Trigger);
     EXPECT_EQ(controller->FindParameter("Jump"), -1);
     EXPECT_EQ(controller->States()[controller->DefaultState()].name, "Idle");
-    // Idle and Run both move the model's own position: one binding.
-    const int idle = controller->FindState("Idle");
-    const int run = controller->FindState("Run");
-    EXPECT_EQ(controller->States()[idle].trackBindings[0], controller->States()[run].trackBindings[0]);
-    EXPECT_EQ(controller->BindingPose().Size(), 2u); // localPosition and localRotation of ""
+    // One binding per animated (path, property), whichever states animate it: Idle and Run both
+    // turn the legs, and share the bindings for them.
+    std::map<std::pair<std::string, AnimatedProperty>, uint32_t> bindings;
+    for (const AnimatorControllerState& state : controller->States()) {
+        ASSERT_NE(state.clip, nullptr) << state.name;
+        for (size_t i = 0; i < state.clip->Tracks().size(); ++i) {
+            const ClipTrack& track = state.clip->Tracks()[i];
+            const auto [it, added] =
+                bindings.emplace(std::pair{track.path, track.property}, state.trackBindings[i]);
+            EXPECT_EQ(it->second, state.trackBindings[i]) << state.name << " " << track.path;
+        }
+    }
+    EXPECT_TRUE(bindings.count({"Model/LegL", AnimatedProperty::LocalRotation}));
+    EXPECT_EQ(controller->BindingPose().Size(), bindings.size());
 }
 
 TEST(AnimatorController, BadDataNamesTheField) {

@@ -253,3 +253,36 @@ TEST(AnimatorEvaluator, WithoutControllerNothingHappens) {
 
 } // namespace
 } // namespace rs
+
+namespace rs {
+namespace {
+
+TEST(AnimatorEvaluator, SpeedParameterScalesTheStatesPace) {
+    AnimatorEvaluator animator(MakeController(R"({
+      "parameters": [ { "name": "Speed", "type": "float", "default": 0.5 } ],
+      "states": [ { "name": "Run", "clip": { "length": 1, "loop": true }, "speed": 2, "speedParameter": "Speed" } ] })"));
+    animator.Update(0.0f);
+    animator.Update(0.1f); // 0.1 s × 2 × 0.5
+    EXPECT_NEAR(animator.CurrentNormalizedTime(), 0.1f, 1e-5f);
+    animator.SetFloat("Speed", 2.0f);
+    animator.Update(0.1f); // + 0.1 s × 2 × 2
+    EXPECT_NEAR(animator.CurrentNormalizedTime(), 0.5f, 1e-5f);
+    animator.SetFloat("Speed", -1.0f); // a negative pace stands still
+    animator.Update(0.1f);
+    EXPECT_NEAR(animator.CurrentNormalizedTime(), 0.5f, 1e-5f);
+}
+
+TEST(AnimatorEvaluator, SpeedParameterMustBeAFloatParameter) {
+    test::LogCapture log;
+    for (const char* parameter : {R"("Missing")", R"("Flag")"}) {
+        const std::string text = std::string(R"({ "parameters": [ { "name": "Flag", "type": "bool" } ],
+          "states": [ { "name": "Run", "speedParameter": )") +
+                                 parameter + "} ] }";
+        EXPECT_FALSE(AnimatorController::FromJson(json::parse(text), "test", nullptr).has_value()) << text;
+    }
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[0].find("speedParameter"), std::string::npos) << log.errors[0];
+}
+
+} // namespace
+} // namespace rs

@@ -3,6 +3,7 @@
 
 #include "platform/app/WindowRunner.h"
 
+#include "../render/GlTestWindow.h"
 #include "TestEngine.h"
 #include "platform/Screen.h"
 #include "platform/World.h"
@@ -44,6 +45,7 @@ TEST(WindowRunnerTest, ShowcaseDrawsTakesScriptedTouchesAndWritesAScreenshot) {
     std::ofstream(script) << "4 press Canvas/PlayButton\n";
     CommandLine cl;
     cl.frames = 16;
+    cl.gles = test::TestOnGles();
     cl.screenshotFile = shot;
     cl.inputFile = script;
     bool soundPlayed = false;
@@ -99,6 +101,43 @@ TEST(WindowRunnerTest, ShowcaseDrawsTakesScriptedTouchesAndWritesAScreenshot) {
     const Rgb button = at(width / 2, height - height * 255 / 1280);
     EXPECT_GT(button.r, 200);
     EXPECT_LT(button.b, 120);
+}
+
+TEST(WindowRunnerTest, AScreenshotAfterFullScreenShowsTheWholeNewFrame) {
+    if (std::getenv("RS_ALLOW_NO_GL") && !std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no display and RS_ALLOW_NO_GL set";
+    }
+    RegisterPlatformTypes();
+    EngineOptions options;
+    options.headless = false;
+    options.screenWidth = 360;
+    options.screenHeight = 640;
+    options.buildFile = std::string(RS_TEST_DIR) + "/fixtures/build.json";
+    test::TestEngine t(options);
+    InstallPlatformSystems(t.engine());
+    const std::string shot = t.dataDir() + "/full.png";
+    const std::string script = t.dataDir() + "/input.txt";
+    std::ofstream(script) << "6 key F11\n"; // in the next-to-last frame
+    CommandLine cl;
+    cl.frames = 8;
+    cl.screenWidth = 360;
+    cl.screenHeight = 640;
+    cl.screenshotFile = shot;
+    cl.inputFile = script;
+    ASSERT_EQ(WindowRunner::Run(t.engine(), cl, {}), 0);
+    const auto image = Image::Load(shot);
+    ASSERT_TRUE(image && !image->Empty());
+    // The picture has the size the screen has now, and the sky reaches both top corners of it: no
+    // part is left over from the smaller frame before.
+    EXPECT_EQ(image->width, Screen::width());
+    EXPECT_EQ(image->height, Screen::height());
+    for (const int x : {2, image->width - 3}) {
+        const uint8_t* p = image->pixels.data() + static_cast<size_t>(2 * image->width + x) * 4;
+        EXPECT_GT(p[2], p[0]) << "corner at x " << x;
+        EXPECT_GT(p[2], 180) << "corner at x " << x;
+        EXPECT_LT(p[0], 250) << "corner at x " << x << " is blank";
+    }
+    Screen::SetSize(720, 1280);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include "LogCapture.h"
+#include "platform/audio/AudioSystem.h"
 
 #include <cstring>
 #include <functional>
@@ -86,147 +87,74 @@ Bytes Samples16(std::initializer_list<int> values) {
     return out;
 }
 
-struct DecodeCase {
-    const char* name;
-    Wav wav;
-    std::vector<float> expected; // interleaved stereo at 48 kHz
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override { AudioSystem::Get().EnsureOpen(); }
 };
 
-TEST(AudioClipTest, DecodesEveryPcmLayoutToStereoFloat) {
-    Wav mono16;
-    mono16.data = Samples16({16384, -32768, 0});
-    Wav stereo16 = mono16;
-    stereo16.channels = 2;
-    stereo16.data = Samples16({16384, -16384, 8192, 0});
-    Wav mono8;
-    mono8.bits = 8;
-    mono8.data = {192, 64, 128, 0};
-    Wav stereo8 = mono8;
-    stereo8.channels = 2;
-    Wav mono24;
-    mono24.bits = 24;
-    mono24.data = {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0}; // 0.5, -0.5
-    Wav stereoFloat;
-    stereoFloat.tag = 3;
-    stereoFloat.bits = 32;
-    stereoFloat.channels = 2;
-    for (float f : {0.25f, -0.75f}) {
-        std::uint8_t raw[4];
-        std::memcpy(raw, &f, 4);
-        stereoFloat.data.insert(stereoFloat.data.end(), raw, raw + 4);
-    }
-    Wav extensible = stereo16;
-    extensible.extensible = true;
-    Wav padded = mono16;
-    PutChunk(padded.before, "LIST", Bytes{'a', 'b', 'c'}); // odd size: padding byte follows
-
-    const std::vector<DecodeCase> cases = {
-        {"16-bit mono", mono16, {0.5f, 0.5f, -1.0f, -1.0f, 0.0f, 0.0f}},
-        {"16-bit stereo", stereo16, {0.5f, -0.5f, 0.25f, 0.0f}},
-        {"8-bit mono", mono8, {0.5f, 0.5f, -0.5f, -0.5f, 0.0f, 0.0f, -1.0f, -1.0f}},
-        {"8-bit stereo", stereo8, {0.5f, -0.5f, 0.0f, -1.0f}},
-        {"24-bit mono", mono24, {0.5f, 0.5f, -0.5f, -0.5f}},
-        {"float stereo", stereoFloat, {0.25f, -0.75f}},
-        {"extensible 16-bit stereo", extensible, {0.5f, -0.5f, 0.25f, 0.0f}},
-        {"odd chunk before data", padded, {0.5f, 0.5f, -1.0f, -1.0f, 0.0f, 0.0f}},
+TEST_F(AudioClipTest, DecodesPcmLayoutsWithTheirLength) {
+    struct Case {
+        const char* name;
+        unsigned channels, bits;
+        std::uint32_t rate;
+        std::size_t frames;
     };
-    for (const DecodeCase& c : cases) {
+    const Case cases[] = {
+        {"16-bit mono 48 kHz", 1, 16, 48000, 4800},
+        {"16-bit stereo 44.1 kHz", 2, 16, 44100, 22050},
+        {"8-bit mono 22.05 kHz", 1, 8, 22050, 2205},
+        {"32-bit float mono", 1, 32, 48000, 2400},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::LogCapture log;
-        AudioClip clip = AudioClip::LoadWav(c.wav.Build(), c.name, 48000);
-        ASSERT_TRUE(clip.IsValid());
-        EXPECT_EQ(log.entries.size(), 0u);
-        ASSERT_EQ(clip.FrameCount() * 2, c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_FLOAT_EQ(clip.Samples()[i], c.expected[i]) << "sample " << i;
-        }
-    }
-}
-
-TEST(AudioClipTest, ResamplesToTheMixerRateKeepingLengthAndLevel) {
-    for (std::uint32_t rate : {22050u, 44100u, 96000u}) {
-        SCOPED_TRACE(rate);
         Wav wav;
-        wav.rate = rate;
-        for (std::uint32_t i = 0; i < rate / 2; ++i) {
-            PutU16(wav.data, 8192); // half a second of a constant 0.25
-        }
-        AudioClip clip = AudioClip::LoadWav(wav.Build(), "dc", 48000);
+        wav.tag = c.bits == 32 ? 3 : 1;
+        wav.channels = c.channels;
+        wav.bits = c.bits;
+        wav.rate = c.rate;
+        wav.data.assign(c.frames * c.channels * c.bits / 8, 0);
+        test::LogCapture log;
+        AudioClip clip = AudioClip::Load(wav.Build(), c.name);
         ASSERT_TRUE(clip.IsValid());
-        EXPECT_EQ(clip.SampleRate(), 48000);
-        EXPECT_NEAR(clip.Length(), 0.5f, 0.005f);
-        std::size_t middle = clip.FrameCount() / 2;
-        EXPECT_NEAR(clip.Samples()[middle * 2], 0.25f, 0.01f);
-        EXPECT_NEAR(clip.Samples()[middle * 2 + 1], 0.25f, 0.01f);
-        // The end of the sound survives conversion.
-        std::size_t nearEnd = clip.FrameCount() - clip.FrameCount() / 100;
-        EXPECT_NEAR(clip.Samples()[nearEnd * 2], 0.25f, 0.02f);
+        EXPECT_FALSE(clip.IsMusic());
+        EXPECT_NEAR(clip.Length(), static_cast<float>(c.frames) / static_cast<float>(c.rate), 0.002f);
+        EXPECT_EQ(log.entries.size(), 0u);
     }
 }
 
-TEST(AudioClipTest, ResamplingKeepsEventsInPlace) {
-    Wav wav;
-    wav.rate = 24000;
-    for (int i = 0; i < 2400; ++i) {
-        PutU16(wav.data, i >= 1200 ? 16384 : 0); // a step at 50 ms
-    }
-    AudioClip clip = AudioClip::LoadWav(wav.Build(), "step", 48000);
-    ASSERT_EQ(clip.FrameCount(), 4800u);
-    EXPECT_NEAR(clip.Samples()[2 * 2380], 0.0f, 0.02f);
-    EXPECT_NEAR(clip.Samples()[2 * 2420], 0.5f, 0.02f);
-}
-
-TEST(AudioClipTest, BrokenFilesAreSilentClipsWithAnErrorNamingTheFile) {
+TEST_F(AudioClipTest, BrokenFilesAreSilentClipsWithAnErrorNamingTheFile) {
     Wav good;
     good.data = Samples16({1, 2, 3, 4});
     const Bytes image = good.Build();
-
     struct BrokenCase {
         const char* name;
-        std::function<Bytes()> build;
+        Bytes bytes;
+        bool music;
     };
-    auto variant = [good](std::function<void(Wav&)> change) {
-        return [good, change] {
-            Wav w = good;
-            change(w);
-            return w.Build();
-        };
-    };
+    Wav adpcm = good;
+    adpcm.tag = 2;
     const std::vector<BrokenCase> cases = {
-        {"empty", [] { return Bytes{}; }},
-        {"garbage", [] { return Bytes(64, 0xAB); }},
-        {"text",
-         [] {
-             return Bytes{'h', 'e', 'l', 'l', 'o'};
-         }},
-        {"header only", [image] { return Bytes(image.begin(), image.begin() + 12); }},
-        {"cut inside fmt", [image] { return Bytes(image.begin(), image.begin() + 30); }},
-        {"cut inside data", [image] { return Bytes(image.begin(), image.end() - 3); }},
-        {"no fmt", [good] { return good.Build(false, true); }},
-        {"no data", [good] { return good.Build(true, false); }},
-        {"12-bit", variant([](Wav& w) { w.bits = 12; })},
-        {"three channels", variant([](Wav& w) { w.channels = 3; })},
-        {"zero channels", variant([](Wav& w) { w.channels = 0; })},
-        {"ADPCM", variant([](Wav& w) { w.tag = 2; })},
-        {"16-bit float", variant([](Wav& w) { w.tag = 3; })},
-        {"rate 0", variant([](Wav& w) { w.rate = 0; })},
-        {"wrong block size", variant([](Wav& w) { w.blockAlign = 3; })},
-        {"partial frame", variant([](Wav& w) { w.data.push_back(7); })},
-        {"no samples", variant([](Wav& w) { w.data.clear(); })},
+        {"empty", Bytes{}, false},
+        {"garbage", Bytes(64, 0xAB), false},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, false},
+        {"header only", Bytes(image.begin(), image.begin() + 12), false},
+        {"cut inside fmt", Bytes(image.begin(), image.begin() + 30), false},
+        {"no fmt", good.Build(false, true), false},
+        {"ADPCM without its coefficients", adpcm.Build(), false},
+        {"music that is not music", Bytes(64, 0xAB), true},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
-        AudioClip clip = AudioClip::LoadWav(c.build(), c.name, 48000);
+        AudioClip clip = AudioClip::Load(c.bytes, c.name, c.music);
         EXPECT_FALSE(clip.IsValid());
-        EXPECT_EQ(clip.FrameCount(), 0u);
         EXPECT_EQ(clip.Length(), 0.0f);
         ASSERT_EQ(log.Count(LogLevel::Error), 1);
         EXPECT_NE(log.entries[0].text.find(c.name), std::string::npos) << log.entries[0].text;
     }
 }
 
-TEST(AudioClipTest, MissingFileIsASilentClipWithAnErrorNamingThePath) {
+TEST_F(AudioClipTest, MissingFileIsASilentClipWithAnErrorNamingThePath) {
     test::LogCapture log;
     const std::string path = std::string(RS_TEST_DIR) + "/no_such_sound.wav";
     AudioClip clip = AudioClip::LoadFile(path);
@@ -234,6 +162,18 @@ TEST(AudioClipTest, MissingFileIsASilentClipWithAnErrorNamingThePath) {
     EXPECT_EQ(clip.Name(), path);
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_NE(log.entries[0].text.find(path), std::string::npos);
+}
+
+TEST_F(AudioClipTest, MusicIsKeptEncodedForStreaming) {
+    EXPECT_TRUE(AudioClip::IsMusicPath("music/theme.ogg"));
+    EXPECT_FALSE(AudioClip::IsMusicPath("sounds/shot.wav"));
+    test::LogCapture log;
+    AudioClip theme = AudioClip::LoadFile("music/theme.ogg");
+    ASSERT_TRUE(theme.IsValid());
+    EXPECT_TRUE(theme.IsMusic());
+    EXPECT_EQ(theme.Chunk(), nullptr);
+    EXPECT_GT(theme.Length(), 4.0f);
+    EXPECT_EQ(log.entries.size(), 0u);
 }
 
 } // namespace

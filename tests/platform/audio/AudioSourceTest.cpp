@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 #include "platform/audio/AudioModule.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -122,6 +123,51 @@ TEST_F(AudioSourceTest, BadClipDataIsALoadErrorNamingTheField) {
         EXPECT_TRUE(t.Logged(c.message));
         EXPECT_TRUE(t.Logged("clip"));
     }
+}
+
+TEST(AudioSourcePlacementTest, AngleIsClockwiseFromTheListenersViewAndDistanceFades) {
+    AudioListenerPose listener;
+    listener.position = Vec3(10.0f, 0.0f, 0.0f);
+    struct Case {
+        const char* name;
+        Quat rotation;
+        Vec3 position;
+        float angle, distance;
+    };
+    const Quat turnedRight = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
+    const Case cases[] = {
+        {"ahead, within reach", Quat(1, 0, 0, 0), Vec3(10, 0, 1), 0.0f, 0.0f},
+        {"right, half way", Quat(1, 0, 0, 0), Vec3(30.5f, 0, 0), 90.0f, 0.5f},
+        {"behind, too far", Quat(1, 0, 0, 0), Vec3(10, 0, -100), 180.0f, 1.0f},
+        {"left", Quat(1, 0, 0, 0), Vec3(5, 0, 0), -90.0f, 4.0f / 39.0f},
+        {"ahead of a listener turned right", turnedRight, Vec3(15, 0, 0), 0.0f, 4.0f / 39.0f},
+        {"at the listener", Quat(1, 0, 0, 0), Vec3(10, 0, 0), 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.rotation = c.rotation;
+        const auto placement = AudioSource::PlacementFrom(listener, c.position, 1.0f, 40.0f);
+        EXPECT_NEAR(std::fabs(placement.angle), std::fabs(c.angle), 0.01f);
+        if (std::fabs(c.angle) < 179.0f) {
+            EXPECT_NEAR(placement.angle, c.angle, 0.01f);
+        }
+        EXPECT_NEAR(placement.distance, c.distance, 1e-4f);
+    }
+}
+
+TEST_F(AudioSourceTest, SpatialSourcesAreFollowedWhileEnabled) {
+    ASSERT_TRUE(Load(R"("clip": "sounds/clock_tick.wav", "loop": true, "spatial": true, "maxDistance": 20)"));
+    EXPECT_FLOAT_EQ(Source()->maxDistance, 20.0f);
+    int asked = 0;
+    AudioSystem::Get().SetListenerProvider([&]() -> std::optional<AudioListenerPose> {
+        ++asked;
+        return AudioListenerPose{};
+    });
+    t.Frame();
+    EXPECT_EQ(asked, 1);
+    Source()->SetEnabled(false);
+    t.Frame();
+    EXPECT_EQ(asked, 1) << "a disabled source is no longer placed";
 }
 
 TEST(AudioClipRefTest, WritesItsPathOrNull) {

@@ -1,12 +1,16 @@
 #include "SoundSynth.h"
 
 #include "LogCapture.h"
+#include "OggWriter.h"
 #include "WavWriter.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace rs {
 namespace {
@@ -35,26 +39,38 @@ TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
 
 // The committed files must be what the generator makes today, and must load as clips.
 TEST(SoundSynthTest, CommittedSoundsMatchTheGeneratorAndLoad) {
+    AudioSystem::Get().EnsureOpen();
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
         const std::string path = std::string(RS_ASSETS_DIR) + "/sounds/" + std::string(name) + ".wav";
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<std::uint8_t> committed{std::istreambuf_iterator<char>(file), {}};
+        const std::vector<float> expected = SoundSynth::Synthesize(name);
+        EXPECT_EQ(committed, WavWriter::EncodeMono16(expected, SoundSynth::kSampleRate))
+            << "regenerate with rs_soundsynth";
         test::LogCapture log;
-        AudioClip native = AudioClip::LoadFile(path, SoundSynth::kSampleRate);
-        ASSERT_TRUE(native.IsValid()) << path;
+        AudioClip clip = AudioClip::LoadFile(path);
+        ASSERT_TRUE(clip.IsValid()) << path;
         EXPECT_EQ(log.entries.size(), 0u);
-        std::vector<float> expected = SoundSynth::Synthesize(name);
-        ASSERT_EQ(native.FrameCount(), expected.size());
-        float worst = 0.0f;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            worst = std::max(worst, std::fabs(native.Samples()[i * 2] - expected[i]));
-        }
-        // Two steps of 16 bits: rounding, plus a last bit of floating-point slack.
-        EXPECT_LT(worst, 2.0f / 32768.0f) << "regenerate with rs_soundsynth";
-
-        AudioClip mixed = AudioClip::LoadFile(path);
-        ASSERT_TRUE(mixed.IsValid());
-        EXPECT_NEAR(mixed.Length(), native.Length(), 0.002f);
+        EXPECT_NEAR(clip.Length(), static_cast<float>(expected.size()) / SoundSynth::kSampleRate, 0.002f);
     }
+}
+
+TEST(SoundSynthTest, MusicLoopIsEncodedAsOggAndStreamsWithItsLength) {
+    AudioSystem::Get().EnsureOpen();
+    const std::vector<float> music = SoundSynth::Music();
+    ASSERT_NEAR(static_cast<double>(music.size()) / SoundSynth::kSampleRate, 8.0, 0.001);
+    const std::vector<std::uint8_t> ogg = OggWriter::EncodeMono(music, SoundSynth::kSampleRate, 0.3f);
+    ASSERT_GT(ogg.size(), 1000u);
+    EXPECT_EQ(ogg, OggWriter::EncodeMono(music, SoundSynth::kSampleRate, 0.3f));
+    test::LogCapture log;
+    const AudioClip encoded = AudioClip::Load(ogg, "theme", true);
+    ASSERT_TRUE(encoded.IsMusic());
+    EXPECT_NEAR(encoded.Length(), 8.0f, 0.05f);
+    const AudioClip committed = AudioClip::LoadFile(std::string(RS_ASSETS_DIR) + "/music/theme.ogg");
+    ASSERT_TRUE(committed.IsMusic()) << "regenerate with rs_soundsynth";
+    EXPECT_NEAR(committed.Length(), 8.0f, 0.05f);
+    EXPECT_EQ(log.entries.size(), 0u);
 }
 
 } // namespace

@@ -55,6 +55,33 @@ TEST_F(RenderComponents, MainCameraIsTheTaggedOneAndProjectsHeadless) {
     EXPECT_EQ(t.engine().GetSystem<RenderSystem>()->renderer(), nullptr);
 }
 
+TEST_F(RenderComponents, CameraFitsTheReferenceWidthAndWidensInLandscape) {
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+        {"name": "Main", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "fieldOfView": 90, "fitAspect": 0.5625,
+                         "landscapeFieldOfView": 60, "landscapeLensShift": [0, 0.5]}]}
+    ]})"));
+    Camera& camera = *Camera::main();
+    // The reference shape and anything wider (short of landscape) keep the authored view.
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfViewFor(0.5625f), 90.0f);
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfViewFor(0.75f), 90.0f);
+    // A taller phone sees exactly as wide as the reference: the x that touches the reference's edge
+    // touches its edge too.
+    Screen::SetSize(1170, 2532);
+    const float halfWidthAt10 = 10.0f * 0.5625f; // tan(45°) × aspect × distance
+    EXPECT_NEAR(camera.WorldToScreenPoint({halfWidthAt10, 0, 0}).x, 1170.0f, 0.5f);
+    EXPECT_GT(camera.VerticalFieldOfViewFor(1170.0f / 2532.0f), 90.0f);
+    // Landscape: its own field of view, and the lens shift moves what the camera looks at down by a
+    // quarter of the screen (0.5 of half the height).
+    Screen::SetSize(1280, 720);
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfViewFor(1280.0f / 720.0f), 60.0f);
+    EXPECT_NEAR(camera.WorldToScreenPoint({0, 0, 0}).y, 720.0f * 0.25f, 0.5f);
+    // Screen points and rays agree with the shifted projection.
+    const Ray ray = camera.ScreenPointToRay(Vec2{640.0f, 180.0f});
+    EXPECT_NEAR(ray.direction.y, 0.0f, 1e-4f);
+    Screen::SetSize(720, 1280);
+}
+
 TEST_F(RenderComponents, MeshRendererSharesMeshesAndSwapsMaterials) {
     ASSERT_TRUE(t.LoadScene(R"({"objects": [
         {"name": "A", "position": [2, 0, 0], "scale": [2, 1, 1],

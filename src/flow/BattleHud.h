@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+#include <vector>
+
+namespace rs {
+
+class BattleManager;
+class Slider;
+class UiImage;
+class UiText;
+
+// The battle's top bar and pause panel (on the battle canvas, beside UIManager).
+//  - `levelText` reads "LEVEL n" with the saved level number.
+//  - `progressFill` (a horizontally filled Image) shows the way from the squad's start to the
+//    finish area; in a death-match level it shows the share of bots defeated and `progressText`
+//    says how many are left ("3 BOTS LEFT").
+//  - Pause() opens `pausePanel` and freezes game time (time scale 0) as the tuning pages do; Resume()
+//    closes it and sets the time scale back to 1. The sound and music buttons switch the stored
+//    settings (SoundSettings) and their labels say the current state ("SOUND: ON"); the volume slider
+//    shows and stores the chosen volume.
+//  - While one of `endScreens` or the pause panel is shown, every object of `hiddenUnderEndScreens`
+//    (the steering hint, the pause button, the arrows) is hidden, so nothing of the battle shows
+//    through; what was hidden comes back when the screen closes (resume, continue after a defeat).
+class BattleHud : public Component {
+public:
+    Ref<UiText> levelText;
+    Ref<UiImage> progressFill;
+    Ref<UiText> progressText;
+    Ref<GameObject> pausePanel;
+    Ref<UiText> soundLabel;
+    Ref<UiText> musicLabel;
+    Ref<Slider> volumeSlider;
+    std::vector<Ref<GameObject>> endScreens;
+    std::vector<Ref<GameObject>> hiddenUnderEndScreens;
+
+    void Pause();
+    void Resume();
+    void ToggleSound();
+    void ToggleMusic();
+    // The volume slider moved: 0 … 1, stored in percent.
+    void SetVolume(float volume);
+    bool Paused() const { return paused_; }
+    // 0 … 1 along the way from `start` to `finish` for a squad at `position` (projected on the way).
+    static float WayProgress(const Vec3& start, const Vec3& finish, const Vec3& position);
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    static void Register(TypeBuilder<BattleHud>& type);
+
+private:
+    void RefreshLabels();
+    bool AnyEndScreenShown() const;
+
+    std::vector<Ref<GameObject>> hiddenByHud_;
+    Ref<BattleManager> battle_; // looked up by name once
+    bool battleLookedUp_ = false;
+    bool paused_ = false;
+    bool haveStart_ = false;
+    Vec3 start_{0.0f};
+};
+
+} // namespace rs

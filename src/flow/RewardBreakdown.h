@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeBuilder.h"
+
+namespace rs {
+
+class MultiplyButton;
+class UiText;
+
+// Spells out the win screen's rewards beside the reward button's own figures: `squadText` reads
+// "Squad 4 × 50" (members × bonus per member) and `totalText` "+500" (the level's earnings plus the
+// squad bonus). Put it after the MultiplyButton on the same object: it reads what the button has just
+// computed when both are enabled.
+class RewardBreakdown : public Component {
+public:
+    Ref<MultiplyButton> rewardButton;
+    Ref<UiText> squadText;
+    Ref<UiText> totalText;
+
+    void OnEnable() override;
+    static void Register(TypeBuilder<RewardBreakdown>& type);
+};
+
+} // namespace rs

@@ -1,0 +1,227 @@
+#include "TestEngine.h"
+#include "flow/BattleHud.h"
+#include "flow/IndicatorManager.h"
+#include "flow/UIManager.h"
+#include "game/GameModules.h"
+#include "platform/SceneDumper.h"
+#include "platform/Screen.h"
+#include "progress/SaveSystem.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace rs::test {
+namespace {
+
+// Every screen of the game at the sizes of today's phones and tablets, checked without pixels from
+// the dump's screenRect: each visible control (a button, or a text with something to say) of the
+// screen canvas lies inside the screen and its safe area, and no two of them overlap (an element and
+// the controls inside it, a button and its label, do not count as overlapping).
+struct ScreenShape {
+    int width;
+    int height;
+    int insets[4]; // simulated notch and rounded corners: left, top, right, bottom
+};
+
+std::string Name(const ScreenShape& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+const ScreenShape kShapes[] = {
+    {720, 1280, {0, 0, 0, 0}},       {1080, 1920, {0, 0, 0, 0}}, {1170, 2532, {0, 141, 0, 102}},
+    {1440, 3200, {0, 110, 0, 60}},   {1536, 2048, {0, 0, 0, 0}}, {1280, 720, {0, 0, 0, 0}},
+    {2532, 1170, {141, 0, 141, 63}},
+};
+
+struct Control {
+    std::string path;
+    UiRect rect;
+    std::string widget; // the piece of interface it belongs to (see Controls)
+};
+
+bool IsUnder(const std::string& path, const std::string& ancestor) {
+    return path.size() > ancestor.size() && path.compare(0, ancestor.size(), ancestor) == 0 &&
+           path[ancestor.size()] == '/';
+}
+
+struct Element {
+    UiRect rect;
+    bool visible = false;
+    bool button = false;
+    bool text = false;
+};
+
+// The visible controls of the screen canvas "Canvas", from the dump. A control belongs to a widget:
+// its button (a button and its labels are one control), else the outermost element around it that
+// does not cover the whole screen (a cash display with its coin and amount). Controls of one widget
+// are laid out together and are not compared with each other.
+std::vector<Control> Controls(World& world, const Vec2& screen) {
+    std::map<std::string, Element> elements;
+    std::vector<std::string> order;
+    const nlohmann::json dump = SceneDumper::Dump(world);
+    for (const nlohmann::json& object : dump["objects"]) {
+        const std::string path = object["path"];
+        if (path != "Canvas" && !IsUnder(path, "Canvas"))
+            continue;
+        Element e;
+        for (const nlohmann::json& c : object["components"]) {
+            if (c["type"] == "RectTransform") {
+                const nlohmann::json& r = c["screenRect"];
+                e.visible = c.value("visible", false);
+                e.rect = UiRect::FromPositionSize({r["x"].get<float>(), r["y"].get<float>()},
+                                                  {r["width"].get<float>(), r["height"].get<float>()});
+            }
+            e.button = e.button || c["type"] == "Button" || c["type"] == "Slider";
+            e.text = e.text || (c["type"] == "Text" && !c["text"].get<std::string>().empty());
+            // An off-screen arrow's images tell where a target is: they count as controls.
+            e.text = e.text || (c["type"] == "Image" && IsUnder(path, "Canvas/Arrows"));
+        }
+        elements[path] = e;
+        order.push_back(path);
+    }
+    auto fullScreen = [&](const UiRect& r) {
+        return r.Width() >= screen.x - 1 && r.Height() >= screen.y - 1;
+    };
+    std::vector<Control> controls;
+    for (const std::string& path : order) {
+        const Element& e = elements[path];
+        if (!e.visible || !(e.button || e.text))
+            continue;
+        std::string widget;
+        std::string outermost = path;
+        for (std::string at = path; at != "Canvas"; at = at.substr(0, at.rfind('/'))) {
+            const auto it = elements.find(at);
+            if (it == elements.end())
+                continue;
+            if (it->second.button && widget.empty())
+                widget = at;
+            if (!fullScreen(it->second.rect))
+                outermost = at;
+        }
+        if (IsUnder(path, "Canvas/Arrows")) // each arrow is a widget of its own
+            widget = path.substr(0, path.find('/', std::string("Canvas/Arrows/").size()));
+        controls.push_back({path, e.rect, widget.empty() ? outermost : widget});
+    }
+    return controls;
+}
+
+class LayoutTest : public ::testing::TestWithParam<ScreenShape> {
+protected:
+    LayoutTest() : t(Options()) {}
+
+    static EngineOptions Options() {
+        EngineOptions options;
+        options.screenWidth = GetParam().width;
+        options.screenHeight = GetParam().height;
+        return options;
+    }
+
+    void SetUp() override {
+        const ScreenShape& s = GetParam();
+        Screen::SetSafeAreaInsets(s.insets[0], s.insets[1], s.insets[2], s.insets[3]);
+        RegisterAllTypes();
+        InstallSystems(t.engine());
+        ASSERT_TRUE(t.engine().LoadSceneNow(0));
+        t.Frame(2);
+    }
+    void TearDown() override {
+        Screen::SetSafeAreaInsets(0, 0, 0, 0);
+        Screen::SetSize(720, 1280);
+    }
+
+    void ExpectFits(const std::string& screen) {
+        const ScreenRect safe = Screen::safeArea();
+        const UiRect area = UiRect::FromPositionSize({safe.x, safe.y}, {safe.width, safe.height});
+        const std::vector<Control> controls =
+            Controls(t.world(), {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        EXPECT_FALSE(controls.empty()) << screen;
+        constexpr float kSlack = 0.5f; // rounding of pixel positions
+        for (const Control& c : controls) {
+            EXPECT_TRUE(c.rect.min.x >= area.min.x - kSlack && c.rect.min.y >= area.min.y - kSlack &&
+                        c.rect.max.x <= area.max.x + kSlack && c.rect.max.y <= area.max.y + kSlack)
+                << screen << ": " << c.path << " at (" << c.rect.min.x << ", " << c.rect.min.y << ") - ("
+                << c.rect.max.x << ", " << c.rect.max.y << ") leaves the safe area (" << area.min.x << ", "
+                << area.min.y << ") - (" << area.max.x << ", " << area.max.y << ")";
+        }
+        for (size_t i = 0; i < controls.size(); ++i) {
+            for (size_t k = i + 1; k < controls.size(); ++k) {
+                const Control& a = controls[i];
+                const Control& b = controls[k];
+                if (a.widget == b.widget || IsUnder(a.path, b.path) || IsUnder(b.path, a.path))
+                    continue;
+                const Vec2 lo = glm::max(a.rect.min, b.rect.min);
+                const Vec2 hi = glm::min(a.rect.max, b.rect.max);
+                EXPECT_FALSE(hi.x - lo.x > 1.0f && hi.y - lo.y > 1.0f)
+                    << screen << ": " << a.path << " overlaps " << b.path;
+            }
+        }
+    }
+
+    void Show(const std::string& path) {
+        GameObject* object = FindAnywhere(t.world(), path);
+        ASSERT_NE(object, nullptr) << path;
+        object->SetActive(true);
+    }
+
+    TestEngine t;
+};
+
+TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
+    ExpectFits("the merge grid");
+
+    SaveSystem::instance()->Data().lastLevelIndex = 1;
+    t.engine().RequestScene(1, true);
+    t.Frame(3);
+    ASSERT_NE(UIManager::instance(), nullptr);
+    ExpectFits("the battle");
+
+    // Targets all around the squad, three of them on one spot: their arrows stay inside the safe
+    // area, clear of the HUD and of each other.
+    const Vec3 squad = t.Find("PlayerTeam")->transform().position();
+    const Vec3 around[] = {{-80, 0, 0}, {80, 0, 0}, {0, 0, 200}, {0, 0, 200}, {0, 0, 200}, {-60, 0, -60}};
+    for (const Vec3& offset : around) {
+        GameObject* target = &t.world().CreateObject("Target");
+        target->transform().SetPosition(squad + offset);
+        IndicatorManager::instance()->AddIndicator(*target, Indicators::Bot);
+    }
+    t.Frame(2);
+    int n = 0;
+    for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children())
+        arrow->gameObject().name = "Arrow" + std::to_string(n++); // copies share a name: tell them apart
+    ExpectFits("the battle with off-screen arrows");
+
+    BattleHud* hud = t.Get<BattleHud>("Canvas");
+    ASSERT_NE(hud, nullptr);
+    hud->Pause();
+    t.Frame();
+    ExpectFits("the pause panel");
+    hud->Resume();
+    t.Frame();
+
+    UIManager::instance()->ShowLooseScreen();
+    t.Frame(2);
+    ExpectFits("the defeat screen");
+    UIManager::instance()->ContinueGame();
+    t.Frame(2);
+
+    Show("Canvas/TowerLostScreen");
+    t.Frame(2);
+    ExpectFits("the fallen tower screen");
+    FindAnywhere(t.world(), "Canvas/TowerLostScreen")->SetActive(false);
+
+    UIManager::instance()->ShowWinScreen();
+    Show("Canvas/WinScreen/x1000");
+    t.Frame(2);
+    ExpectFits("the win screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(PhonesAndTablets, LayoutTest, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<ScreenShape>& shape) {
+                             return Name(shape.param);
+                         });
+
+} // namespace
+} // namespace rs::test

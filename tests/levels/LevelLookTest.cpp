@@ -1,0 +1,104 @@
+#include "TestEngine.h"
+#include "game/GameModules.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "team/TeamManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rs::test {
+namespace {
+
+// What the player sees of every battle level at its start: the squad laid out so that no two
+// fighters overlap, and a camera that looks ahead over the level rather than down at a patch of
+// ground.
+class LevelLook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAllTypes();
+        InstallSystems(t.engine());
+        ASSERT_TRUE(t.engine().LoadSceneNow(0));
+        t.Frame();
+    }
+
+    // The widest fighter of the roster's templates, across (x) its figure at its template's scale.
+    static float WidestFighter(const TeamManager& roster) {
+        float widest = 0.0f;
+        for (const Ref<GameObject>& prefab : roster.levelPrefabs) {
+            float minX = 1e9f, maxX = -1e9f;
+            std::function<void(const Transform&)> visit = [&](const Transform& node) {
+                // The figure itself: head, body, arms and legs (shoulder pads may brush a
+                // neighbour's; the hit flash waits out of sight).
+                const std::string& part = node.gameObject().name;
+                if (part.rfind("Pad", 0) == 0 || part == "Flash") {
+                    return;
+                }
+                if (const auto* renderer = node.gameObject().GetComponent<MeshRenderer>()) {
+                    const Bounds b = renderer->bounds();
+                    minX = std::min(minX, b.Min().x - prefab->transform().position().x);
+                    maxX = std::max(maxX, b.Max().x - prefab->transform().position().x);
+                }
+                for (int i = 0; i < node.childCount(); ++i) {
+                    visit(*node.GetChild(i));
+                }
+            };
+            const Transform* model = prefab->transform().Find("Animator/Model");
+            EXPECT_NE(model, nullptr) << prefab->name;
+            if (model) {
+                visit(*model);
+                widest = std::max(widest, maxX - minX);
+            }
+        }
+        return widest;
+    }
+
+    test::TestEngine t;
+};
+
+TEST_F(LevelLook, SquadFightersStandApartAndTheCameraLooksAhead) {
+    const int count = SceneManager::sceneCountInBuildSettings();
+    for (int index = 1; index < count; ++index) {
+        const std::string name = t.engine().Scenes()[static_cast<size_t>(index)].name;
+        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << name;
+        t.Frame(2);
+        TeamManager* roster = TeamManager::instance();
+        ASSERT_NE(roster, nullptr) << name;
+        const float width = WidestFighter(*roster);
+        EXPECT_GT(width, 0.5f) << name;
+        // Every squad size up to 30: the closest two follow points are at least a fighter apart.
+        for (size_t n = 2; n <= 30; ++n) {
+            std::vector<Vec3> points(n, Vec3{0.0f});
+            TeamManager::LayoutFormation(points, roster->prefabColliderRadius, roster->offsetBetweenWaves);
+            float closest = 1e9f;
+            for (size_t a = 0; a < n; ++a) {
+                for (size_t b = a + 1; b < n; ++b) {
+                    closest = std::min(closest, glm::distance(points[a], points[b]));
+                }
+            }
+            EXPECT_GE(closest, width) << name << ": " << n << " members, widest fighter " << width << " m";
+        }
+        // From the squad's start the view reaches 60 m ahead on the ground (what is coming, the
+        // finish) and the upper edge of the screen is no more than 8 degrees below the horizon.
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr) << name;
+        const Vec3 squad = roster->transform().position();
+        const Vec3 ahead = camera->WorldToScreenPoint(squad + Vec3{0, 0, 60});
+        EXPECT_GT(ahead.z, 0.0f) << name;
+        EXPECT_LT(ahead.y, static_cast<float>(Screen::height())) << name << ": 60 m ahead is off screen";
+        const Ray top =
+            camera->ScreenPointToRay(Vec2{Screen::width() / 2.0f, static_cast<float>(Screen::height())});
+        EXPECT_GT(top.direction.y, -std::sin(glm::radians(8.0f))) << name << ": the view looks down";
+    }
+}
+
+} // namespace
+} // namespace rs::test
