@@ -35,7 +35,7 @@ void SoundSettings::SetVolume(int percent) {
 }
 
 void SoundSettings::Restore() {
-    AudioSystem::Get().Mixer().SetMasterVolume(SoundOn() ? static_cast<float>(Volume()) / 100.0f : 0.0f);
+    AudioSystem::Get().Channels().SetMasterVolume(SoundOn() ? static_cast<float>(Volume()) / 100.0f : 0.0f);
 }
 
 float SoundSettings::MusicGain() {

@@ -258,7 +258,7 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     press("Canvas/PausePanel/Panel/Sound");
     EXPECT_EQ(t().Get<UiText>("Canvas/PausePanel/Panel/Sound/Label")->text, "SOUND: OFF");
     EXPECT_EQ(Settings::GetInt(SoundSettings::kSoundKey, 1), 0);
-    EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
+    EXPECT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.0f);
     FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->SetValue(0.4f);
     EXPECT_EQ(Settings::GetInt(SoundSettings::kVolumeKey), 40);
     press("Canvas/PausePanel/Panel/Resume");
@@ -267,12 +267,12 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     EXPECT_TRUE(Screen("InfinityTutor").activeSelf()); // what the panel covered comes back
 
     // The stored choice comes back with the next scene (and the next start).
-    AudioSystem::Get().Mixer().SetMasterVolume(1.0f);
+    AudioSystem::Get().Channels().SetMasterVolume(1.0f);
     Load(1);
     t().Frame();
-    EXPECT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.0f);
+    EXPECT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.0f);
     SoundSettings::SetSoundOn(true);
-    EXPECT_FLOAT_EQ(AudioSystem::Get().Mixer().MasterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.4f);
     press("Canvas/PauseButton");
     EXPECT_FLOAT_EQ(
         FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->value(), 0.4f);
