@@ -127,6 +127,14 @@ void RoutineScheduler::StopAllForObject(const void* gameObject) {
     }
 }
 
+void RoutineScheduler::ResumeIfOwnerLives(Entry& entry) {
+    if (!Object::Resolve(entry.owner)) {
+        entry.stopped = true;
+        return;
+    }
+    Resume(entry);
+}
+
 void RoutineScheduler::ResumeFixedStep(uint64_t stepIndex) {
     // Index loop: resumed routines may start new ones, which are appended.
     const size_t count = entries_.size();
@@ -135,11 +143,7 @@ void RoutineScheduler::ResumeFixedStep(uint64_t stepIndex) {
         if (entry.stopped || entry.wait != WaitKind::FixedStep || entry.registeredStep >= stepIndex) {
             continue;
         }
-        if (!Object::Resolve(entry.owner)) {
-            entry.stopped = true;
-            continue;
-        }
-        Resume(entry);
+        ResumeIfOwnerLives(entry);
     }
     Compact();
 }
@@ -168,11 +172,7 @@ void RoutineScheduler::ResumeFrame(uint64_t frameIndex, double gameTime, double 
         if (!due) {
             continue;
         }
-        if (!Object::Resolve(entry.owner)) {
-            entry.stopped = true;
-            continue;
-        }
-        Resume(entry);
+        ResumeIfOwnerLives(entry);
     }
     Compact();
 }

@@ -55,6 +55,8 @@ private:
         bool stopped = false;
     };
     void Resume(Entry& entry);
+    // A due routine whose owner is gone stops instead of running.
+    void ResumeIfOwnerLives(Entry& entry);
     void Compact();
 
     std::vector<Entry*> entries_;

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -188,6 +189,15 @@ std::string ReadText(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The device and inode of `path` (zeros when there is none): a replaced file is a new inode.
+std::pair<dev_t, ino_t> FileId(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {0, 0};
+    }
+    return {info.st_dev, info.st_ino};
+}
+
 TEST(SaveOnExit, TheProgramHoldsItsDataFolderAndSavesOnSIGTERM) {
     test::TestEngine t; // for its temporary folder only
     const fs::path data = fs::path(t.dataDir()) / "game";
@@ -196,15 +206,24 @@ TEST(SaveOnExit, TheProgramHoldsItsDataFolderAndSavesOnSIGTERM) {
     WriteSave(save, Seeded());
     const fs::path firstLog = fs::path(t.dataDir()) / "first.log";
     const fs::path secondLog = fs::path(t.dataDir()) / "second.log";
+    // The lock is taken before the save is read, so it does not say the game has the record yet. A
+    // focus loss in its first frames saves, which replaces the file: then the game holds the record.
+    const fs::path script = fs::path(t.dataDir()) / "focus.txt";
+    std::ofstream(script) << "1 focus lost\n2 focus gained\n";
+    const auto seededFile = FileId(save);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const pid_t first =
-        Launch({"--headless", "--frames", "100000000", "--data-dir", data.string()}, firstLog);
+    const pid_t first = Launch(
+        {"--headless", "--frames", "100000000", "--input", script.string(), "--data-dir", data.string()},
+        firstLog);
     ASSERT_GT(first, 0);
     const std::string pidLine = std::to_string(first) + "\n";
-    for (int i = 0; i < 1000 && ReadText(data / "ringsquad.lock") != pidLine; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ReadText(data / "ringsquad.lock") != pidLine || FileId(save) == seededFile) &&
+           std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(ReadText(data / "ringsquad.lock"), pidLine) << ReadText(firstLog);
+    ASSERT_NE(FileId(save), seededFile) << "the game never saved on losing focus\n" << ReadText(firstLog);
 
     // A second copy, and save reset, keep off the folder while the game runs.
     EXPECT_EQ(Wait(Launch({"--headless", "--frames", "10", "--data-dir", data.string()}, secondLog),

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <string>
 #include <vector>
 
 namespace rs {
@@ -13,6 +14,16 @@ constexpr const char* kEsPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 constexpr const char* kDesktopPrelude = "#version 330 core\n";
 
+// The driver's log of a shader (glGetShaderiv, glGetShaderInfoLog) or a program (glGetProgramiv,
+// glGetProgramInfoLog).
+template <typename GetIv, typename GetLog> std::string InfoLog(GLuint object, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
 GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
     const GLuint shader = glCreateShader(stage);
     const std::string text =
@@ -23,12 +34,9 @@ GLuint Compile(std::string_view name, GLenum stage, std::string_view source) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == 0) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
         Log::Error("Shader '" + std::string(name) +
-                   (stage == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") + ": " + log.data());
+                   (stage == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") + ": " +
+                   InfoLog(shader, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(shader);
         return 0;
     }
@@ -59,11 +67,8 @@ bool GlProgram::Build(std::string_view name, std::string_view vertexSource, std:
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (ok == 0) {
-        GLint length = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        Log::Error("Shader '" + std::string(name) + "' (link): " + log.data());
+        Log::Error("Shader '" + std::string(name) +
+                   "' (link): " + InfoLog(program_, glGetProgramiv, glGetProgramInfoLog));
         Destroy();
         return false;
     }

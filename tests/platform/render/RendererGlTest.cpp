@@ -1,4 +1,6 @@
 #include "GlTestWindow.h"
+#include "platform/Log.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Projection.h"
 #include "platform/render/Renderer.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -184,6 +188,47 @@ TEST_F(RendererGl, ShutdownAfterTheContextIsGoneIsSafe) {
     window_.Close();
     renderer_.Shutdown();
     EXPECT_FALSE(renderer_.IsInitialized());
+}
+
+// A shader that does not compile or link is named with its stage and the driver's own message.
+TEST(GlProgramErrors, NameTheStageAndCarryTheDriversMessage) {
+    GlWindow window;
+    if (!test::OpenGlTestWindow(window, 16)) {
+        return;
+    }
+    constexpr const char* kVertex = "layout(location = 0) in vec3 aPosition;\n"
+                                    "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
+    constexpr const char* kFragment = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+    struct Case {
+        const char* vertex;
+        const char* fragment;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"void main() { gl_Position = vec4(1.0) }\n", kFragment, "Shader 'broken' (vertex): "},
+        {kVertex, "out vec4 fragColor;\nvoid main() { fragColor = nothing; }\n",
+         "Shader 'broken' (fragment): "},
+        {kVertex,
+         "out vec4 fragColor;\nvoid noMain() { fragColor = vec4(1.0); }\n", // compiles, cannot link
+         "Shader 'broken' (link): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        std::vector<std::string> errors;
+        const int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
+            if (level == LogLevel::Error) {
+                errors.emplace_back(text);
+            }
+        });
+        GlProgram program;
+        EXPECT_FALSE(program.Build("broken", c.vertex, c.fragment));
+        Log::RemoveSink(sink);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.logged, 0), 0u) << errors[0];
+        EXPECT_GT(errors[0].size(), std::string(c.logged).size() + 4) << "no message from the driver";
+    }
+    GlProgram good;
+    EXPECT_TRUE(good.Build("good", kVertex, kFragment));
 }
 
 } // namespace
