@@ -136,7 +136,7 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
 }
 
-// A run through the first six battle levels, headless on the silent output: every sound in
+// A run through the first eight battle levels, headless on the silent output: every sound in
 // assets/sounds/ and every music loop in assets/music/ is heard at least once, and the summary names each
 // clip with its count. So that the run also meets a defeat (its jingle and the revive countdown's tick), the
 // squad is struck down once, a few seconds into the first battle; the autopilot continues and plays on.
@@ -147,11 +147,11 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     ASSERT_TRUE(AudioSystem::Get().IsNull());
     CommandLine options;
     options.headless = true;
-    options.frames = 60 * 900;
+    options.frames = 60 * 1500;
     Autopilot::Options autopilotOptions;
-    // The first six battle levels bring every theme and every kind of fight; the later, harder levels
-    // need a squad bigger than a run from a new save has by then.
-    autopilotOptions.stopAfterWins = 6;
+    // Eight wins take the run through every theme (the snow levels start at Level_07); the later,
+    // harder levels need a squad bigger than a run from a new save has by then.
+    autopilotOptions.stopAfterWins = 8;
     Autopilot autopilot(autopilotOptions);
     int battleFrames = 0;
     bool struck = false;
