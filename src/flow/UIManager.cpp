@@ -7,8 +7,6 @@
 #include "platform/Time.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioLimiter.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
 #include "progress/SaveSystem.h"
