@@ -10,6 +10,7 @@
 //
 //   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
 //   measures N frames instead of 2,000.
+#include "HeapCounter.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
@@ -35,67 +36,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// Heap allocations while counting is on (every thread).
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-// The replacements below pair malloc with free; GCC cannot see that and warns at inlined deletes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace rs {
 namespace {
@@ -255,16 +195,16 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         alive += static_cast<double>(battle.TopUpHealth());
         shots += static_cast<double>(ShotsInFlight(battle.t.world()));
         state.ResumeTiming();
-        gAllocations.store(0);
-        gCounting.store(true);
+        test::heap::Reset();
+        test::heap::SetCounting(true);
         const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
         battle.t.Frame();
         battle.BuildRenderQueue();
         const auto end = std::chrono::steady_clock::now();
         cpuMicros.push_back(ThreadMicros() - cpuStart);
-        gCounting.store(false);
-        allocations += gAllocations.load();
+        test::heap::SetCounting(false);
+        allocations += test::heap::Allocations();
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());

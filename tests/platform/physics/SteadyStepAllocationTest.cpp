@@ -3,7 +3,8 @@
 // ground slab with a wall. Every heap allocation is counted: the C++ heap (our modules, and the
 // standard library for them) and, apart, Bullet's and Detour's own allocators. Bullet makes one
 // allocation a step that we cannot keep: the scratch array in which it sorts the overlapping pairs
-// for a deterministic order. (Its own program: it replaces the global operator new.)
+// for a deterministic order. (Its own program: HeapCounter replaces the global operator new.)
+#include "HeapCounter.h"
 #include "TestEngine.h"
 #include "platform/World.h"
 #include "platform/app/PlatformModules.h"
@@ -21,57 +22,27 @@
 #include <vector>
 
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};        // operator new
-std::atomic<long> gLibraryAllocations{0}; // Bullet and Detour
+std::atomic<long> gLibraryAllocations{0}; // Bullet and Detour; the C++ heap is counted by HeapCounter
 
-void Count(std::atomic<long>& counter = gAllocations) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        counter.fetch_add(1, std::memory_order_relaxed);
+void CountLibraryAllocation() {
+    if (rs::test::heap::Counting()) {
+        gLibraryAllocations.fetch_add(1, std::memory_order_relaxed);
     }
 }
 void* BulletAlloc(size_t size) {
-    Count(gLibraryAllocations);
+    CountLibraryAllocation();
     return std::malloc(size);
 }
 void* BulletAlignedAlloc(size_t size, int alignment) {
-    Count(gLibraryAllocations);
+    CountLibraryAllocation();
     const size_t a = static_cast<size_t>(alignment);
     return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
 void* DetourAlloc(size_t size, dtAllocHint) {
-    Count(gLibraryAllocations);
+    CountLibraryAllocation();
     return std::malloc(size);
 }
 } // namespace
-
-// The replacements below pair malloc with free; GCC cannot see that and warns at inlined deletes.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    Count();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace rs {
 namespace {
@@ -137,11 +108,11 @@ TEST(SteadyStepAllocation, PhysicsAndNavigationAllocateNothingInASteadyStep) {
             const float z = 20.0f * std::sin(static_cast<float>(step) * 0.05f + static_cast<float>(i));
             shots[i]->MovePosition({static_cast<float>(i) * 2.0f - 10.0f, 1.0f, z});
         }
-        gCounting.store(step >= 200); // pools and pair caches have grown by then
+        test::heap::SetCounting(step >= 200); // pools and pair caches have grown by then
         t.engine().StepPhysics();
-        gCounting.store(false);
+        test::heap::SetCounting(false);
     }
-    EXPECT_EQ(gAllocations.load(), 0) << "C++ heap allocations in " << kSteadySteps << " steady steps";
+    EXPECT_EQ(test::heap::Allocations(), 0) << "C++ heap allocations in " << kSteadySteps << " steady steps";
     EXPECT_LE(gLibraryAllocations.load(), kSteadySteps) << "Bullet and Detour allocations";
     // The counting allocators stay installed: what they allocated is freed by them.
 }
