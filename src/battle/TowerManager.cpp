@@ -19,6 +19,7 @@
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "team/BaseCharacter.h"
+#include "weapons/BaseAmmo.h"
 
 #include <cmath>
 
@@ -199,7 +200,10 @@ void TowerManager::Fire(const Vec3& target) {
         return;
     }
     PointAt(*pivot, target);
-    gameObject().world().Instantiate(*weapon, pivot->position(), pivot->rotation());
+    // A spare shell of the template flies again if there is one (see BaseAmmo::TakeShot).
+    if (GameObject* shell = BaseAmmo::TakeShot(*weapon, pivot->position(), pivot->rotation())) {
+        shell->SetActive(true);
+    }
 }
 
 int TowerManager::TowerHealth() const {

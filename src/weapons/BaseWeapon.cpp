@@ -82,11 +82,12 @@ void BaseWeapon::Shoot(const Vec3& target) {
     // activation, after its owner is set.
     const bool wasActive = prefab->activeSelf();
     prefab->SetActive(false);
-    GameObject* copy =
-        gameObject().world().Instantiate(*prefab, pivot->position(), carrier->transform().rotation());
+    GameObject* copy = BaseAmmo::TakeShot(*prefab, pivot->position(), carrier->transform().rotation());
     if (copy) {
         copy->transform().LookAt(target);
-        copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
+        if (BaseAmmo* shot = copy->GetComponent<BaseAmmo>()) {
+            shot->SetOwner(carrier);
+        }
         copy->SetActive(true);
         AudioSystem::Get().PlayOnce(shotClip.path(), kShotVolume);
         if (BurstEmitter* flash = BurstEmitter::Find(kMuzzleFlash)) {
