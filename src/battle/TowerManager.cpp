@@ -200,8 +200,10 @@ void TowerManager::Fire(const Vec3& target) {
         return;
     }
     PointAt(*pivot, target);
-    // A spare shell of the template flies again if there is one (see BaseAmmo::TakeShot).
-    if (GameObject* shell = BaseAmmo::TakeShot(*weapon, pivot->position(), pivot->rotation())) {
+    // A spare shell of the template flies again if there is one (see BaseAmmo::TakeShot); like a
+    // copy, it is active when the template is.
+    GameObject* shell = BaseAmmo::TakeShot(*weapon, pivot->position(), pivot->rotation());
+    if (shell != nullptr && weapon->activeSelf()) {
         shell->SetActive(true);
     }
 }

@@ -17,6 +17,8 @@
 #include "team/CameraShake.h"
 #include "weapons/Missle.h"
 
+#include <algorithm>
+
 namespace rs {
 
 namespace {
@@ -66,12 +68,15 @@ void BaseAmmo::Remove(float delay) {
         gameObject().world().Destroy(&gameObject(), delay);
         return;
     }
-    if (delay > 0.0f) {
-        returning_ = true; // counted down by the physics steps while the shot stands still
-        returnIn_ = delay;
-        return;
+    // Like a removal, at the end of the frame in which `delay` seconds of game time have passed.
+    returning_ = true;
+    returnAt_ = Time::time() + static_cast<double>(std::max(delay, 0.0f));
+}
+
+void BaseAmmo::LateUpdate() {
+    if (returning_ && Time::time() >= returnAt_) {
+        ReturnToTemplate();
     }
-    ReturnToTemplate();
 }
 
 void BaseAmmo::ReturnToTemplate() {
@@ -84,7 +89,7 @@ void BaseAmmo::ReturnToTemplate() {
     exploded = false;
     removed_ = false;
     returning_ = false;
-    returnIn_ = 0.0f;
+    launchFrame_ = -1;
     owner_ = nullptr;
     gameObject().SetActive(false);
     pool->spares_.emplace_back(&gameObject());
@@ -94,6 +99,9 @@ void BaseAmmo::OnEnable() {
     if (relaunch_) {
         relaunch_ = false;
         Launch(); // a spare flying again runs the creation step as a new copy would
+        // ...and first moves when a new copy would: its first physics step comes with the next frame
+        // (a copy starts at the frame's start phase after the steps).
+        launchFrame_ = Time::frameCount();
     }
 }
 
@@ -125,14 +133,7 @@ bool BaseAmmo::Fly() {
 }
 
 void BaseAmmo::FixedUpdate() {
-    if (returning_) {
-        returnIn_ -= Time::fixedDeltaTime();
-        if (returnIn_ <= 0.0f) {
-            ReturnToTemplate();
-        }
-        return;
-    }
-    if (exploded || removed_) {
+    if (exploded || removed_ || launchFrame_ == Time::frameCount()) {
         return;
     }
     Fly();

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClipRef.h"
 #include "team/BaseCharacter.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace rs {
@@ -72,6 +73,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
     static void Register(TypeBuilder<BaseAmmo>& type);
@@ -102,7 +104,8 @@ private:
     std::vector<Ref<GameObject>> spares_;
     bool relaunch_ = false;
     bool returning_ = false;
-    float returnIn_ = 0.0f;
+    double returnAt_ = 0.0;
+    int64_t launchFrame_ = -1; // a spare's relaunch frame: it waits for the next, as a copy would
 };
 
 } // namespace rs

@@ -5,6 +5,10 @@
 
 namespace rs {
 
+namespace {
+constexpr size_t kFirstCapacity = 16;
+} // namespace
+
 std::vector<btBroadphaseProxy*>& IndexedPairCache::Partners(const btBroadphaseProxy* proxy) {
     const int slot = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
     const size_t index = slot >= 0 ? static_cast<size_t>(slot) : 0;
@@ -19,14 +23,21 @@ const std::vector<btBroadphaseProxy*>& IndexedPairCache::PartnersOf(const btBroa
 }
 
 void IndexedPairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
-    Partners(a).push_back(b);
-    Partners(b).push_back(a);
+    const auto add = [](std::vector<btBroadphaseProxy*>& list, btBroadphaseProxy* other) {
+        if (list.capacity() == 0) {
+            list.reserve(kFirstCapacity); // a body's first pair: room for a crowd around it
+        }
+        list.push_back(other);
+    };
+    add(Partners(a), b);
+    add(Partners(b), a);
 }
 
 void IndexedPairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    // From the back: the pairs that end soonest (shots') are the newest.
     const auto drop = [](std::vector<btBroadphaseProxy*>& list, btBroadphaseProxy* other) {
-        const auto it = std::find(list.begin(), list.end(), other);
-        if (it != list.end()) {
+        const auto it = std::find(list.rbegin(), list.rend(), other);
+        if (it != list.rend()) {
             *it = list.back();
             list.pop_back();
         }
