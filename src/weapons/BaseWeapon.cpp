@@ -42,8 +42,12 @@ void BaseWeapon::AutoAim() {
     const Vec3 origin = transform().position();
     const Vec3 forward = transform().forward();
     const std::string& ownTag = gameObject().tag();
-    std::vector<Collider*> kept;
-    for (Collider* c : Physics::OverlapSphere(origin, autoAimDistance, aimMask.value)) {
+    // Storage kept by the weapon: a battle's guns aim hundreds of times a second.
+    std::vector<Collider*>& found = aimFound_;
+    std::vector<Collider*>& kept = aimKept_;
+    Physics::OverlapSphere(origin, autoAimDistance, found, aimMask.value);
+    kept.clear();
+    for (Collider* c : found) {
         const GameObject& obj = c->gameObject();
         if (!obj.CompareTag("Bot") && !obj.CompareTag("Mark")) {
             continue;
