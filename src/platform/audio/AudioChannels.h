@@ -32,8 +32,10 @@ public:
 
     // Starts `clip` from its beginning. An empty clip plays nothing and gives a null handle. A music
     // clip replaces the music playing; an effect takes a free voice, or cuts off the one started
-    // longest ago when all are busy.
-    AudioVoice Play(std::shared_ptr<const AudioClip> clip, bool loop = false, float volume = 1.0f);
+    // longest ago when all are busy. `variant` picks one of a sound effect's pitch variants
+    // (AudioClip::VariantCount; 0, or one out of range, is the sound itself).
+    AudioVoice Play(std::shared_ptr<const AudioClip> clip, bool loop = false, float volume = 1.0f,
+                    int variant = 0);
     // Stale and null handles are ignored.
     void Stop(AudioVoice voice);
     void StopAll();
@@ -67,6 +69,7 @@ private:
         std::uint64_t startOrder = 0;
         std::uint32_t generation = 1;
         float volume = 1.0f;
+        int variant = 0;
         bool loop = false;
         bool startedLooping = false; // SDL_mixer loops it by itself
         bool active = false;
