@@ -143,6 +143,11 @@ void AudioChannels::StopAll() {
     }
 }
 
+int AudioChannels::Variant(AudioVoice voice) const {
+    const Voice* v = Find(voice);
+    return v != nullptr ? v->variant : -1;
+}
+
 bool AudioChannels::IsPlaying(AudioVoice voice) const {
     return Find(voice) != nullptr;
 }

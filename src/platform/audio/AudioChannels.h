@@ -47,6 +47,8 @@ public:
     void SetPosition(AudioVoice voice, float angle, float distance);
     // Seconds since the voice started (or its loop last wrapped); 0 for a voice that is not playing.
     double Elapsed(AudioVoice voice) const;
+    // The pitch variant the voice plays (AudioClip::VariantCount); -1 for a voice that is not playing.
+    int Variant(AudioVoice voice) const;
     std::size_t PlayingCount() const;
     // Voices playing `clip` right now (shared clips compare by identity).
     std::size_t PlayingCount(const AudioClip* clip) const;
