@@ -85,6 +85,9 @@ void AudioClip::MakeVariants(int rate, std::uint16_t format, int channels) {
     // Played `pitch` times faster: the decoded sound is read as if it had been recorded at
     // rate x pitch and converted back to the output's rate, which SDL does deterministically.
     const int frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    if (frameBytes <= 0 || chunk_->alen < static_cast<Uint32>(frameBytes)) {
+        return; // nothing to play at any pitch
+    }
     for (const float pitch : kPitches) {
         const int from = static_cast<int>(std::lround(rate * static_cast<double>(pitch)));
         SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), from, format,
@@ -95,12 +98,26 @@ void AudioClip::MakeVariants(int rate, std::uint16_t format, int channels) {
             variants_.clear();
             return;
         }
+        // The resampler holds back the last few hundred frames even when flushed: a tail of silence
+        // pushes the sound itself out, and the result is cut to the sound's own length.
+        const std::vector<Uint8> tail(static_cast<std::size_t>(4096 * frameBytes), 0);
         const bool put = SDL_AudioStreamPut(stream, chunk_->abuf, static_cast<int>(chunk_->alen)) == 0 &&
+                         SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0 &&
                          SDL_AudioStreamFlush(stream) == 0;
-        const int available = put ? SDL_AudioStreamAvailable(stream) : 0;
-        const int bytes = available - available % frameBytes;
-        auto* buffer = static_cast<Uint8*>(bytes > 0 ? SDL_malloc(static_cast<std::size_t>(bytes)) : nullptr);
-        const int got = buffer != nullptr ? SDL_AudioStreamGet(stream, buffer, bytes) : -1;
+        // Room for the converted sound; the stream hands it out in parts.
+        const auto frames = static_cast<std::size_t>(chunk_->alen / static_cast<Uint32>(frameBytes));
+        const std::size_t room =
+            static_cast<std::size_t>(std::lround(static_cast<double>(frames) / static_cast<double>(pitch))) *
+            static_cast<std::size_t>(frameBytes);
+        auto* buffer = static_cast<Uint8*>(put ? SDL_malloc(room) : nullptr);
+        int got = 0;
+        while (buffer != nullptr && static_cast<std::size_t>(got) < room) {
+            const int part = SDL_AudioStreamGet(stream, buffer + got, static_cast<int>(room) - got);
+            if (part <= 0) {
+                break;
+            }
+            got += part;
+        }
         SDL_FreeAudioStream(stream);
         if (got <= 0) {
             SDL_free(buffer);
