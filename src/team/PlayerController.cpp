@@ -274,6 +274,9 @@ void PlayerController::LetGoOfTarget() {
     if (EnemyController* bot = currentTargetController_.Get();
         bot != nullptr && currentDamageTarget != nullptr) {
         bot->isUnderAttackCount -= 1;
+        if (TeamManager* roster = TeamManager::instance()) {
+            roster->AttackerLeft();
+        }
     }
     currentDamageTarget.Reset();
     currentTargetController_.Reset();
@@ -296,25 +299,8 @@ void PlayerController::Attack(const Aim& aim) {
     }
     if (roster != nullptr && !roster->enemiesList.empty()) {
         // The choice reads and changes the bots' attacker counts, so it is made here, member after
-        // member, in the roster's order.
-        const TeamManager::EnemyEntry* candidate = nullptr;
-        const TeamManager::EnemyEntry* first = nullptr;
-        for (const TeamManager::EnemyEntry& entry : roster->enemiesList) {
-            EnemyController* bot = entry.first.Get();
-            if (bot == nullptr) {
-                continue; // removed since the last scan
-            }
-            if (first == nullptr) {
-                first = &entry;
-            }
-            if (bot->isUnderAttackCount == 0) {
-                candidate = &entry;
-                break;
-            }
-        }
-        if (candidate == nullptr) {
-            candidate = first;
-        }
+        // member, in the engine's order.
+        const TeamManager::EnemyEntry* candidate = roster->TargetCandidate();
         if (candidate != nullptr && (currentDamageTarget == nullptr || d > candidate->second)) {
             LetGoOfTarget();
             EnemyController* bot = candidate->first.Get();

@@ -1,6 +1,7 @@
 #include "team/TeamManager.h"
 
 #include "battle/EnemyController.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Parallel.h"
@@ -258,6 +259,39 @@ void TeamManager::ScanForBots() {
         }
     }
     GetClosestObjects(botsScratch_, &transform(), enemiesList, entriesScratch_);
+    ++listVersion_;
+}
+
+const TeamManager::EnemyEntry* TeamManager::TargetCandidate() {
+    Engine* engine = Engine::Current();
+    const int64_t step = engine != nullptr ? static_cast<int64_t>(engine->time().fixedStepCount) : 0;
+    const size_t count = enemiesList.size();
+    if (candidateStep_ != step || candidateListVersion_ != listVersion_ ||
+        candidateListData_ != enemiesList.data() || candidateListSize_ != count) {
+        candidateStep_ = step;
+        candidateListVersion_ = listVersion_;
+        candidateListData_ = enemiesList.data();
+        candidateListSize_ = count;
+        freeCursor_ = 0;
+        firstValid_ = 0;
+    }
+    // Bots only go (never come back) and a count only goes up within a step unless AttackerLeft says
+    // otherwise, so both places only move forward.
+    while (firstValid_ < count && enemiesList[firstValid_].first.Get() == nullptr) {
+        ++firstValid_;
+    }
+    if (firstValid_ >= count) {
+        return nullptr;
+    }
+    freeCursor_ = std::max(freeCursor_, firstValid_);
+    while (freeCursor_ < count) {
+        const EnemyController* bot = enemiesList[freeCursor_].first.Get();
+        if (bot != nullptr && bot->isUnderAttackCount == 0) {
+            return &enemiesList[freeCursor_];
+        }
+        ++freeCursor_;
+    }
+    return &enemiesList[firstValid_];
 }
 
 void TeamManager::Update() {
@@ -287,6 +321,7 @@ void TeamManager::OnBotDied(GameObject& bot) {
     });
     if (it != enemiesList.end()) {
         enemiesList.erase(it);
+        ++listVersion_;
     }
 }
 

@@ -61,6 +61,12 @@ public:
     // the end of this frame), raises OnAllMembersDied when the roster is empty and re-lays the
     // formation. A non-member is a logged error and changes nothing.
     void RemoveMember(GameObject& member, float destroyDelay = 0.0f);
+    // The entry a member takes when it looks for a target: the nearest bot of enemiesList that nobody
+    // attacks (isUnderAttackCount 0), else the nearest one still there; null when none is. Members
+    // pick one after another in a step, so the search goes on from where the last one stopped.
+    const EnemyEntry* TargetCandidate();
+    // A bot's attacker count went down: the next search starts from the nearest bot again.
+    void AttackerLeft() { candidateStep_ = -1; }
     // Works out every enabled member's plan for this physics step (PlayerController::PlanStep) on the
     // worker threads, when there are threads and members enough for it to pay; the members' own
     // FixedUpdate then applies the plans in the engine's order. Called by the steering's step.
@@ -104,6 +110,15 @@ private:
     std::vector<Ref<PlayerController>> memberControllers_; // in step with teamMemberTransforms
     std::vector<PlayerController*> planScratch_;
     uint64_t rosterVersion_ = 0;
+    // TargetCandidate's place in enemiesList: the valid entries before freeCursor_ are attacked and
+    // the entries before firstValid_ are gone. Good for one physics step and one list.
+    int64_t candidateStep_ = -1;
+    uint64_t listVersion_ = 0;
+    uint64_t candidateListVersion_ = 0;
+    const EnemyEntry* candidateListData_ = nullptr;
+    size_t candidateListSize_ = 0;
+    size_t freeCursor_ = 0;
+    size_t firstValid_ = 0;
     // Kept from scan to scan: a steady battle's scans allocate nothing here.
     std::vector<Transform*> botsScratch_;
     std::vector<EnemyEntry> entriesScratch_;
