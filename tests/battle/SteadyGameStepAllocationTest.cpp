@@ -1,11 +1,13 @@
-// A steady squad-and-battle game step allocates nothing in the squad's and the bots' own code: every
-// member's physics step and every bot's frame step, in a big battle that has settled. (Its own
+// A steady squad-and-battle game step allocates nothing in the squad's and the bots' own code (every
+// member's physics step and every bot's frame step, in a big battle that has settled), nor in the
+// interface's layout of the fighters' health bars. (Its own
 // program: HeapCounter replaces the global operator new.)
 #include "CrowdBattle.h"
 #include "HeapCounter.h"
 #include "battle/EnemyController.h"
 #include "platform/Parallel.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/UiSystem.h"
 #include "team/TeamController.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +36,13 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
     for (EnemyController* b : bots) {
         b->weapon = nullptr;
     }
-    battle.t.Frame(5);
+    steering->moveCoef = 0.0f; // the squad stops, its members close up around it and fight
+    battle.t.Frame(60);
     TeamManager* team = TeamManager::instance();
     long allocations = 0;
+    long interfaceAllocations = 0;
+    UiSystem* ui = battle.t.engine().GetSystem<UiSystem>();
+    ASSERT_NE(ui, nullptr);
     long scanAllocations = 0;
     long queryAllocations = 0;
     for (int frame = 0; frame < 60; ++frame) {
@@ -72,9 +78,18 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
         }
         test::heap::SetCounting(false);
         allocations += test::heap::Allocations();
+        // The interface's layout and draw list of the frame (every fighter's health bar).
+        test::heap::Reset();
+        test::heap::SetCounting(true);
+        ui->LateFrame();
+        test::heap::SetCounting(false);
+        interfaceAllocations += test::heap::Allocations();
         battle.t.Frame();
     }
     EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(interfaceAllocations, 0);
+    EXPECT_GT(ui->DrawList().commands.size(), 0u);
+    EXPECT_GT(ui->DrawList().vertices.size(), 1000u); // dozens of health bars on screen
     EXPECT_GT(team->enemiesList.size(), 0u);
     EXPECT_EQ(scanAllocations, queryAllocations);
 }
