@@ -125,6 +125,11 @@ void EnemyController::Start() {
     }
 }
 
+bool EnemyController::RefreshesThisFrame() const {
+    return strategy != nullptr &&
+           updateTimer + Time::deltaTime() >= static_cast<float>(AISettings::strategyRefreshInterval);
+}
+
 void EnemyController::Update() {
     updateTimer += Time::deltaTime();
     if (updateTimer >= static_cast<float>(AISettings::strategyRefreshInterval)) {
@@ -160,7 +165,8 @@ void EnemyController::Update() {
 
 void EnemyController::InRangeRule() {
     if (globalTarget.action != Action::AtackCharacter && localTarget.Completed()) {
-        std::vector<Transform*> players;
+        std::vector<Transform*>& players = playersScratch_;
+        players.clear();
         for (Collider* c : Physics::OverlapSphere(transform().position(), fireRadius, Physics::kAllLayers)) {
             if (c->gameObject().CompareTag("Player")) {
                 players.push_back(&c->gameObject().transform());
