@@ -186,6 +186,7 @@ void Autopilot::OnFrame(Engine& engine, int64_t frame) {
         pendingBuyCost_.reset();
         buyRefusals_ = 0;
         playPresses_ = 0;
+        tidied_ = false;
     }
     const View seen = Look(engine);
     if (seen != view_) {
@@ -357,6 +358,53 @@ std::vector<Autopilot::Unit> Autopilot::UnitsOnGrid(Engine& engine) const {
     return units;
 }
 
+bool Autopilot::TidyUp(Engine& engine, const std::vector<Unit>& units) {
+    const Camera* camera = Camera::main();
+    GameObject* grid = ActiveObject(engine, "Grid");
+    if (camera == nullptr || grid == nullptr || units.empty()) {
+        return false;
+    }
+    // The cells on screen, and the cell each unit stands on (the nearest one).
+    std::vector<std::pair<std::string, Vec2>> cells;
+    for (const Transform* child : grid->transform().children()) {
+        const Vec3 p = camera->WorldToScreenPoint(child->position());
+        if (child->gameObject().activeInHierarchy() && OnScreen(p)) {
+            cells.emplace_back(child->gameObject().name, Vec2{p.x, p.y});
+        }
+    }
+    const auto middle =
+        std::find_if(cells.begin(), cells.end(), [](const auto& c) { return c.first == "4"; });
+    if (middle == cells.end()) {
+        return false;
+    }
+    auto cellOf = [&](const Unit& unit) {
+        const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+            return glm::distance(a.second, unit.screen) < glm::distance(b.second, unit.screen);
+        });
+        return nearest->first;
+    };
+    const Unit* strongest = nullptr;
+    const Unit* inMiddle = nullptr;
+    for (const Unit& unit : units) {
+        if (strongest == nullptr ||
+            NumberIn(unit.object->name).value_or(0) > NumberIn(strongest->object->name).value_or(0)) {
+            strongest = &unit;
+        }
+        if (cellOf(unit) == "4") {
+            inMiddle = &unit;
+        }
+    }
+    if (inMiddle != nullptr && inMiddle->object->name == strongest->object->name) {
+        return false; // the middle already holds the strongest look (or its equal, which would merge)
+    }
+    Log::Info("autopilot: moving " + strongest->object->name + " to the middle cell" +
+              (inMiddle != nullptr ? " (swapping it with " + inMiddle->object->name + ")" : ""));
+    Drag(strongest->screen, middle->second, kDragMoves);
+    ++moves_;
+    swaps_ += inMiddle != nullptr ? 1 : 0;
+    return true;
+}
+
 void Autopilot::Settled(Engine& engine, const std::string& what) {
     shotTaken_ = true;
     ReadCash(engine);
@@ -459,6 +507,15 @@ void Autopilot::MergeGridStep(Engine& engine) {
             Log::Info("autopilot: buying a unit for " + cost + " (wallet " + cashShown_ + ")");
             Tap(*buy);
             pendingBuyCost_ = cost;
+            idle_ = kAfterGridAction;
+            return;
+        }
+    }
+
+    // Once a visit, before playing, tidy the grid as a player does: the strongest unit in the middle.
+    if (!tidied_) {
+        tidied_ = true;
+        if (TidyUp(engine, units)) {
             idle_ = kAfterGridAction;
             return;
         }
@@ -741,7 +798,8 @@ std::string Autopilot::Summary() const {
     }
     out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + won + ")") << ", "
         << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + lost + ")") << '\n';
-    out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s)\n";
+    out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
+        << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';
     const auto events = ReadSentEvents();
     out << "autopilot: " << events.size() << " analytics event(s) in " << AnalyticsClient::FilePath() << '\n';

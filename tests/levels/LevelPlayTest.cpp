@@ -24,7 +24,7 @@ constexpr float kIdleLossWithin = 120.0f;
 class LevelPlayTest : public test::LevelParamFixture {
 protected:
     void SetUp() override {
-        LevelParamFixture::SetUp();
+        test::LevelParamFixture::SetUp();
         const int index = t.engine().SceneIndex(GetParam());
         ASSERT_GT(index, 0) << GetParam() << " is not in the build list";
         ASSERT_TRUE(t.engine().LoadSceneNow(index));
