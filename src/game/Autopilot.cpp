@@ -245,6 +245,9 @@ void Autopilot::Enter(Engine& engine, View view) {
     }
     stillFor_ = 0.0f;
     detourLeft_ = 0.0f;
+    botsSeen_ = -1;
+    mostBotsSeen_ = 0;
+    engageFor_ = 0.0f;
     const std::string level = LevelName(engine);
     if (view == View::Win) {
         results_.push_back({level, true});
@@ -604,10 +607,14 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
             isBot = false;
         }
     }
-    if (botsStanding != botsSeen_) {
-        botsSeen_ = botsStanding;
+    // A bot fell, or more came than ever stood: walk up to the next one from the full distance
+    // again. One that comes back (a tower owner respawning) does not count, or the squad would stand
+    // off a sentry for ever.
+    if (botsSeen_ < 0 || botsStanding < botsSeen_ || botsStanding > mostBotsSeen_) {
         engageFor_ = 0.0f;
     }
+    botsSeen_ = botsSeen_ < 0 ? botsStanding : std::min(botsSeen_, botsStanding); // the fewest so far
+    mostBotsSeen_ = std::max(mostBotsSeen_, botsStanding);
     bool holdStill = false;
     Vec2 heading{0.0f, 1.0f}; // nothing in sight: forward, the way the level runs
     if (target) {

@@ -172,6 +172,7 @@ private:
     Vec2 stuckAnchor_{0.0f};
     float stillFor_ = 0.0f;
     int botsSeen_ = -1;
+    int mostBotsSeen_ = 0;
     float engageFor_ = 0.0f; // real seconds since a bot last fell
     float detourLeft_ = 0.0f;
     int detourSide_ = 1;
