@@ -367,45 +367,57 @@ bool Autopilot::TidyUp(Engine& engine, const std::vector<Unit>& units) {
     if (camera == nullptr || grid == nullptr || units.empty()) {
         return false;
     }
-    // The cells on screen, and the cell each unit stands on (the nearest one).
-    std::vector<std::pair<std::string, Vec2>> cells;
+    // The cells on screen in reading order (their names are their numbers), and the unit on each
+    // (the unit stands on the cell nearest to it on the screen).
+    struct CellOnScreen {
+        int64_t number = 0;
+        Vec2 at{0.0f};
+        const Unit* unit = nullptr;
+    };
+    std::vector<CellOnScreen> cells;
     for (const Transform* child : grid->transform().children()) {
+        const auto number = NumberIn(child->gameObject().name);
         const Vec3 p = camera->WorldToScreenPoint(child->position());
-        if (child->gameObject().activeInHierarchy() && OnScreen(p)) {
-            cells.emplace_back(child->gameObject().name, Vec2{p.x, p.y});
+        if (number && child->gameObject().activeInHierarchy() && OnScreen(p)) {
+            cells.push_back({*number, Vec2{p.x, p.y}, nullptr});
         }
     }
-    const auto middle =
-        std::find_if(cells.begin(), cells.end(), [](const auto& c) { return c.first == "4"; });
-    if (middle == cells.end()) {
+    if (cells.empty()) {
         return false;
     }
-    auto cellOf = [&](const Unit& unit) {
-        const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
-            return glm::distance(a.second, unit.screen) < glm::distance(b.second, unit.screen);
-        });
-        return nearest->first;
-    };
-    const Unit* strongest = nullptr;
-    const Unit* inMiddle = nullptr;
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
     for (const Unit& unit : units) {
-        if (strongest == nullptr ||
-            NumberIn(unit.object->name).value_or(0) > NumberIn(strongest->object->name).value_or(0)) {
-            strongest = &unit;
-        }
-        if (cellOf(unit) == "4") {
-            inMiddle = &unit;
-        }
+        const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+            return glm::distance(a.at, unit.screen) < glm::distance(b.at, unit.screen);
+        });
+        nearest->unit = &unit;
     }
-    if (inMiddle != nullptr && inMiddle->object->name == strongest->object->name) {
-        return false; // the middle already holds the strongest look (or its equal, which would merge)
+    auto level = [](const Unit* unit) { return unit ? NumberIn(unit->object->name).value_or(0) : 0; };
+    // The first cell that does not hold the strongest of the units from there on gets that one.
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Unit* strongest = nullptr;
+        for (size_t j = i; j < cells.size(); ++j) {
+            if (cells[j].unit != nullptr &&
+                (strongest == nullptr || level(cells[j].unit) > level(strongest))) {
+                strongest = cells[j].unit;
+            }
+        }
+        if (strongest == nullptr) {
+            return false;
+        }
+        const Unit* here = cells[i].unit;
+        if (here != nullptr && level(here) >= level(strongest)) {
+            continue;
+        }
+        Log::Info("autopilot: moving " + strongest->object->name + " to cell " +
+                  std::to_string(cells[i].number) +
+                  (here != nullptr ? " (swapping it with " + here->object->name + ")" : ""));
+        Drag(strongest->screen, cells[i].at, kDragMoves);
+        ++moves_;
+        swaps_ += here != nullptr ? 1 : 0;
+        return true;
     }
-    Log::Info("autopilot: moving " + strongest->object->name + " to the middle cell" +
-              (inMiddle != nullptr ? " (swapping it with " + inMiddle->object->name + ")" : ""));
-    Drag(strongest->screen, middle->second, kDragMoves);
-    ++moves_;
-    swaps_ += inMiddle != nullptr ? 1 : 0;
-    return true;
+    return false;
 }
 
 void Autopilot::Settled(Engine& engine, const std::string& what) {
@@ -515,7 +527,7 @@ void Autopilot::MergeGridStep(Engine& engine) {
         }
     }
 
-    // Once a visit, before playing, tidy the grid as a player does: the strongest unit in the middle.
+    // Once a visit, before playing, tidy the grid as a player does: the strongest units first.
     if (!tidied_) {
         tidied_ = true;
         if (TidyUp(engine, units)) {

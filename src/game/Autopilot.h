@@ -24,8 +24,8 @@ class GameObject;
 //
 //   merge grid: merges two units of the same look (the unit object's template name) by dragging one
 //     onto the other, buys while the price is not dimmed and the wallet label covers it, tidies up
-//     once a visit (drags the strongest unit to the middle cell, swapping it with the unit there),
-//     then presses play;
+//     once a visit (drags the strongest unit to the first cell, in reading order, that holds a
+//     weaker one or none, swapping the two), then presses play;
 //   battle: holds a floating joystick pressed at the screen centre and drags it into the finish area
 //     once it shows (whatever still stands), else toward the nearest recruit on screen (a fighter
 //     still showing its pick-up ring), else toward the nearest bot still standing (stopping a few
@@ -88,7 +88,7 @@ public:
     // Purchases and merges that showed on the screen (the price went up; two equal units became one).
     int Purchases() const { return purchases_; }
     int Merges() const { return merges_; }
-    // Tidy-up drags of a unit to the middle cell, and how many of them swapped two units.
+    // Tidy-up drags of a unit to another cell, and how many of them swapped two units.
     int Moves() const { return moves_; }
     int Swaps() const { return swaps_; }
     int LevelsWon() const;
@@ -137,7 +137,7 @@ private:
     bool RunPointerStep();
     std::optional<Vec2> PressPoint(Engine& engine, const std::string& path) const;
     std::vector<Unit> UnitsOnGrid(Engine& engine) const;
-    // Drags the strongest unit onto the middle cell unless it stands there; false if nothing to do.
+    // One tidy-up drag (see the class comment); false if the grid is in order.
     bool TidyUp(Engine& engine, const std::vector<Unit>& units);
     // The ground direction (x, z) to steer along, or nullopt to stand still.
     std::optional<Vec2> ChooseHeading(Engine& engine);
