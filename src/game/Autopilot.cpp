@@ -393,26 +393,33 @@ bool Autopilot::TidyUp(Engine& engine, const std::vector<Unit>& units) {
         nearest->unit = &unit;
     }
     auto level = [](const Unit* unit) { return unit ? NumberIn(unit->object->name).value_or(0) : 0; };
-    // The first cell that does not hold the strongest of the units from there on gets that one.
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const Unit* strongest = nullptr;
-        for (size_t j = i; j < cells.size(); ++j) {
-            if (cells[j].unit != nullptr &&
-                (strongest == nullptr || level(cells[j].unit) > level(strongest))) {
-                strongest = cells[j].unit;
-            }
+    // The order wanted: the units packed into the first cells, weakest first (new units, which come
+    // in at level 1, then go next to their equals). The first cell that differs gets the unit meant
+    // for it, from a later cell.
+    std::vector<int64_t> wanted;
+    for (const CellOnScreen& cell : cells) {
+        if (cell.unit != nullptr) {
+            wanted.push_back(level(cell.unit));
         }
-        if (strongest == nullptr) {
-            return false;
-        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    for (size_t i = 0; i < wanted.size(); ++i) {
         const Unit* here = cells[i].unit;
-        if (here != nullptr && level(here) >= level(strongest)) {
+        if (here != nullptr && level(here) == wanted[i]) {
             continue;
         }
-        Log::Info("autopilot: moving " + strongest->object->name + " to cell " +
-                  std::to_string(cells[i].number) +
+        const Unit* meant = nullptr;
+        for (size_t j = i + 1; j < cells.size() && meant == nullptr; ++j) {
+            if (cells[j].unit != nullptr && level(cells[j].unit) == wanted[i]) {
+                meant = cells[j].unit;
+            }
+        }
+        if (meant == nullptr) {
+            return false;
+        }
+        Log::Info("autopilot: moving " + meant->object->name + " to cell " + std::to_string(cells[i].number) +
                   (here != nullptr ? " (swapping it with " + here->object->name + ")" : ""));
-        Drag(strongest->screen, cells[i].at, kDragMoves);
+        Drag(meant->screen, cells[i].at, kDragMoves);
         ++moves_;
         swaps_ += here != nullptr ? 1 : 0;
         return true;
@@ -527,7 +534,7 @@ void Autopilot::MergeGridStep(Engine& engine) {
         }
     }
 
-    // Once a visit, before playing, tidy the grid as a player does: the strongest units first.
+    // Once a visit, before playing, tidy the grid as a player does: weakest first, equals together.
     if (!tidied_) {
         tidied_ = true;
         if (TidyUp(engine, units)) {

@@ -24,8 +24,8 @@ class GameObject;
 //
 //   merge grid: merges two units of the same look (the unit object's template name) by dragging one
 //     onto the other, buys while the price is not dimmed and the wallet label covers it, tidies up
-//     once a visit (drags the strongest unit to the first cell, in reading order, that holds a
-//     weaker one or none, swapping the two), then presses play;
+//     once a visit (one drag towards the units packed into the first cells in reading order,
+//     weakest first; a drag onto a unit swaps the two), then presses play;
 //   battle: holds a floating joystick pressed at the screen centre and drags it into the finish area
 //     once it shows (whatever still stands), else toward the nearest recruit on screen (a fighter
 //     still showing its pick-up ring), else toward the nearest bot still standing (stopping a few
