@@ -1,8 +1,10 @@
 // Hunting bots with their strategies and three towers against a 100-member squad.
-//   BM_BattleGameWork/N: the game's own per-frame work (every bot's and tower's frame step, including
-//                        their overlap queries and the shots they create), N bots.
+//   BM_BattleGameWork/N: the game's own per-frame work (the manager's and every bot's and tower's
+//                        frame step, including their overlap queries and the shots they create), N bots.
+//                        RS_THREADS=N puts the due bots' planning on the worker threads.
 //   BM_BattleFullFrame/N: a whole engine frame (physics, navigation, animation and the rest).
 #include "../../tests/battle/BattleWorld.h"
+#include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
 #include "platform/Log.h"
@@ -50,11 +52,13 @@ struct Battle {
             controllers.push_back(b);
         }
         towers = w.t.world().FindObjectsOfType<TowerManager>();
+        manager = w.t.world().FindObjectOfType<BattleManager>();
     }
     test::BattleWorld w;
     bool ok = false;
     std::vector<EnemyController*> controllers;
     std::vector<TowerManager*> towers;
+    BattleManager* manager = nullptr;
 };
 
 void BM_BattleGameWork(benchmark::State& state) {
@@ -64,6 +68,9 @@ void BM_BattleGameWork(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        if (battle.manager != nullptr) {
+            battle.manager->Update(); // the due bots' search for their nearest member (on the workers)
+        }
         for (EnemyController* c : battle.controllers) {
             if (c->isActiveAndEnabled()) {
                 c->Update();

@@ -1,9 +1,15 @@
+#include "TestEngine.h"
+#include "platform/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiDrawWriter.h"
+#include "platform/ui/UiModule.h"
 #include "platform/ui/UiShapes.h"
+#include "platform/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 namespace rs {
 namespace {
@@ -63,6 +69,49 @@ void BM_Shapes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Shapes)->Unit(benchmark::kMicrosecond);
+
+// A battle's world-space health bars: 500 fighters' bars (a rounded background and a rounded fill,
+// as the fighter templates have them) on a 100 × 100 m field seen by a battle camera, of which
+// about 70 are on screen; the interface's whole LateFrame (find, lay out, draw).
+void BM_WorldHealthBars(benchmark::State& state) {
+    Log::SetConsoleOutput(false);
+    RegisterUiTypes();
+    test::TestEngine t;
+    InstallUi(t.engine());
+    std::string objects;
+    for (int i = 0; i < 500; ++i) {
+        const float x = -50.0f + 100.0f * static_cast<float>(i % 25) / 24.0f;
+        const float z = -50.0f + 100.0f * static_cast<float>(i / 25) / 19.0f;
+        objects += std::string(i ? "," : "") + R"({"name": "Bar", "position": [)" + std::to_string(x) +
+                   ", 2.6, " + std::to_string(z) + R"(], "scale": [-0.01, 0.01, 0.01],
+          "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                         {"type": "RectTransform", "sizeDelta": [110, 16]}],
+          "children": [{"name": "Background", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              {"type": "Image", "color": "#1E2230", "shape": "RoundedRectangle", "cornerRadius": 6}],
+            "children": [{"name": "Fill", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.6, 1], "sizeDelta": [-4, -4]},
+              {"type": "Image", "color": "#E8473C", "shape": "RoundedRectangle", "cornerRadius": 5}]}]}]})";
+    }
+    if (!t.LoadScene(R"({"objects": [)" + objects + "]}")) {
+        state.SkipWithError("scene failed to load");
+        return;
+    }
+    UiSystem* ui = t.engine().GetSystem<UiSystem>();
+    UiCameraView camera;
+    const Vec3 eye{0.0f, 30.0f, -30.0f};
+    camera.rotation = math::Euler(45.0f, 0.0f, 0.0f);
+    camera.view = glm::lookAt(eye, eye + camera.rotation * math::kForward, math::kUp);
+    camera.projection = glm::perspective(glm::radians(60.0f), 720.0f / 1280.0f, 0.3f, 500.0f);
+    ui->SetCameraProvider([camera] { return camera; });
+    for (auto _ : state) {
+        ui->LateFrame();
+        benchmark::DoNotOptimize(ui->DrawList().vertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(ui->DrawList().vertices.size());
+    ui->SetCameraProvider(nullptr);
+}
+BENCHMARK(BM_WorldHealthBars)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace rs

@@ -1,5 +1,6 @@
 #include "battle/BattleManager.h"
 
+#include "battle/BotStrategy.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
 #include "battle/TowerManager.h"
@@ -7,6 +8,7 @@
 #include "flow/UIManager.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -16,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiText.h"
 #include "team/CharacterAnimationScript.h"
+#include "team/TeamManager.h"
 
 #include <algorithm>
 #include <random>
@@ -121,6 +124,30 @@ void BattleManager::Start() {
 
 void BattleManager::Update() {
     pastTimeForSpawning += Time::deltaTime();
+    PlanBots();
+}
+
+void BattleManager::PlanBots() {
+    // The registered bots wake after the manager, so their Updates come after this one in the frame.
+    // Each due bot looks over the whole squad: below this many bots × members the workers would
+    // cost more than they save.
+    constexpr size_t kParallelWork = 8192;
+    constexpr size_t kGrain = 4;
+    const TeamManager* team = TeamManager::instance();
+    if (Parallel::ThreadCount() <= 1 || team == nullptr) {
+        return;
+    }
+    planScratch_.clear();
+    for (const Ref<EnemyController>& handle : botListCharacters) {
+        EnemyController* bot = handle.Get();
+        if (bot != nullptr && bot->isActiveAndEnabled() && bot->RefreshesThisFrame()) {
+            planScratch_.push_back(bot->Strategy());
+        }
+    }
+    if (planScratch_.size() * team->MemberCount() < kParallelWork) {
+        return;
+    }
+    Parallel::For(planScratch_.size(), kGrain, [this](size_t i) { planScratch_[i]->PlanNearestMember(); });
 }
 
 void BattleManager::OnDestroy() {

@@ -110,14 +110,29 @@ BotStrategy::Closest BotStrategy::GetClosestObject(std::span<Transform* const> o
     return HuntGate(Nearest(objects, excludeMe, source));
 }
 
+BotStrategy::Closest BotStrategy::NearestMember(const Vec3& source) const {
+    const TeamManager* team = teamManager.Get();
+    return team != nullptr ? Nearest(team->TeamMemberTransforms(), &controller->gameObject(), source)
+                           : Closest{nullptr, kInf};
+}
+
+void BotStrategy::PlanNearestMember() {
+    const TeamManager* team = teamManager.Get();
+    memberPlan_.frame = Time::frameCount();
+    memberPlan_.rosterVersion = team != nullptr ? team->RosterVersion() : 0;
+    memberPlan_.source = controller->transform().position();
+    memberPlan_.nearest = NearestMember(memberPlan_.source);
+}
+
 void BotStrategy::PrepareData() {
     // The roster is read in place and the pickups come from one snapshot per frame: no bot gathers
     // the targets for itself.
     const Vec3 source = controller->transform().position();
-    Closest enemy{nullptr, kInf};
-    if (TeamManager* team = teamManager.Get()) {
-        enemy = Nearest(team->TeamMemberTransforms(), &controller->gameObject(), source);
-    }
+    const TeamManager* team = teamManager.Get();
+    const bool planned = memberPlan_.frame == Time::frameCount() && memberPlan_.source == source &&
+                         memberPlan_.rosterVersion == (team != nullptr ? team->RosterVersion() : 0);
+    Closest enemy = planned ? memberPlan_.nearest : NearestMember(source);
+    memberPlan_.frame = -1; // used once
     enemy = HuntGate(enemy);
     closestEnemy = enemy.first;
     closestEnemyDistance = enemy.second;

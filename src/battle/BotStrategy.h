@@ -2,8 +2,10 @@
 
 #include "battle/Action.h"
 #include "battle/Decision.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -35,6 +37,9 @@ public:
     Closest GetClosestObject(std::span<Transform* const> objects, const GameObject* excludeMe,
                              const Transform* sourcePoint);
     int MyHealth() const;
+    // The squad member nearest to the bot, worked out ahead of this frame's plan (read-only: safe for
+    // many bots at once on worker threads); GetDecision uses it when nothing it was based on changed.
+    void PlanNearestMember();
 
     Ref<Transform> closestEnemy;
     float closestEnemyDistance;
@@ -52,6 +57,16 @@ private:
     Ref<TeamManager> teamManager;
     Action randomAction = static_cast<Action>(0);
     std::vector<Transform*> scratch_;
+
+    // What PlanNearestMember found, and what it was based on.
+    struct MemberPlan {
+        int64_t frame = -1;
+        uint64_t rosterVersion = 0;
+        Vec3 source{0.0f};
+        Closest nearest{nullptr, 0.0f};
+    };
+    Closest NearestMember(const Vec3& source) const;
+    MemberPlan memberPlan_;
 };
 
 } // namespace rs

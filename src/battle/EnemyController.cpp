@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -124,6 +125,11 @@ void EnemyController::Start() {
     }
 }
 
+bool EnemyController::RefreshesThisFrame() const {
+    return strategy != nullptr &&
+           updateTimer + Time::deltaTime() >= static_cast<float>(AISettings::strategyRefreshInterval);
+}
+
 void EnemyController::Update() {
     updateTimer += Time::deltaTime();
     if (updateTimer >= static_cast<float>(AISettings::strategyRefreshInterval)) {
@@ -159,7 +165,8 @@ void EnemyController::Update() {
 
 void EnemyController::InRangeRule() {
     if (globalTarget.action != Action::AtackCharacter && localTarget.Completed()) {
-        std::vector<Transform*> players;
+        std::vector<Transform*>& players = playersScratch_;
+        players.clear();
         for (Collider* c : Physics::OverlapSphere(transform().position(), fireRadius, Physics::kAllLayers)) {
             if (c->gameObject().CompareTag("Player")) {
                 players.push_back(&c->gameObject().transform());
@@ -266,6 +273,8 @@ void EnemyController::Hit() {
     }
     const auto* knife = dynamic_cast<const Knife*>(blade);
     const int damage = knife ? knife->damage : 0;
+    // The swing is heard whether or not it lands.
+    AudioSystem::Get().PlayOnce(blade->shotClip.path());
     const Vec3 centre = blade->transform().position();
     const float radius = box->bounds().Size().x;
     for (Collider* c : Physics::OverlapSphere(centre, radius, Physics::kAllLayers)) {
@@ -276,6 +285,8 @@ void EnemyController::Hit() {
         if (hitPrefab) {
             const Vec3 at = c->ClosestPoint(member.transform().position());
             if (GameObject* effect = gameObject().world().Instantiate(*hitPrefab, at, math::kIdentity)) {
+                // The effect waits switched off inside the bot's template; its copy is shown.
+                effect->SetActive(true);
                 float duration = 1.0f;
                 if (auto* particles = effect->GetComponentInChildren<ParticleSystem>()) {
                     duration = particles->duration;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace rs {
 
@@ -110,6 +111,9 @@ public:
     BotStrategy* Strategy() const { return strategy.get(); }
     NavMeshAgent* Agent() const { return navAgent.Get(); }
 
+    // Whether this frame's Update refreshes the plan (the refresh interval runs out).
+    bool RefreshesThisFrame() const;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -128,6 +132,7 @@ private:
 
     Vec3 lastDestination_{0.0f, 0.0f, 0.0f};
     bool hasDestination_ = false;
+    std::vector<Transform*> playersScratch_; // squad members in range, kept from frame to frame
 };
 
 } // namespace rs

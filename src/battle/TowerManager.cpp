@@ -10,7 +10,9 @@
 #include "platform/Transform.h"
 #include "platform/World.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/particles/BurstEmitter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -200,6 +202,10 @@ void TowerManager::Fire(const Vec3& target) {
     }
     PointAt(*pivot, target);
     gameObject().world().Instantiate(*weapon, pivot->position(), pivot->rotation());
+    AudioSystem::Get().PlayOnce(shotClip.path());
+    if (BurstEmitter* flash = BurstEmitter::Find("MuzzleFlash")) {
+        flash->EmitAt(pivot->position(), pivot->rotation());
+    }
 }
 
 int TowerManager::TowerHealth() const {
@@ -271,6 +277,7 @@ void TowerManager::Register(TypeBuilder<TowerManager>& type) {
         .Field("audioSource", &TowerManager::audioSource)
         .Field("autoRespawnSound", &TowerManager::autoRespawnSound)
         .Field("isGraded", &TowerManager::isGraded)
+        .Field("shotClip", &TowerManager::shotClip)
         .Operation("TakeDamage", &TowerManager::TakeDamage);
 }
 

@@ -61,6 +61,8 @@ private:
 
 public:
     bool isGraded = false;
+    // The report of the turret's shot, played (limited and varied) with the muzzle flash.
+    AudioClipRef shotClip;
 
 private:
     Ref<Slider> healthbar;

@@ -1,6 +1,7 @@
 #include "flow/FlowModule.h"
 
 #include "flow/BattleHud.h"
+#include "flow/CoinFlight.h"
 #include "flow/FinishScript.h"
 #include "flow/IndicatorManager.h"
 #include "flow/LooseManager.h"
@@ -46,6 +47,9 @@ void RegisterFlowTypes() {
     registry.Register<BattleHud>("BattleHud",
                                  "The battle's top bar and pause panel: level number, progress to the "
                                  "finish or bots left, pause, sound, music and volume.");
+    registry.Register<CoinFlight>("CoinFlight",
+                                  "Coins that fly from a dead bot to the cash counter, which pulses as "
+                                  "each lands and counts the level's earnings.");
     registry.Register<RewardBreakdown>(
         "RewardBreakdown", "The win screen's spelled-out rewards: the squad bonus line and the total.");
 }

@@ -13,6 +13,9 @@ struct SettingsState {
     std::string path;
     nlohmann::json values = nlohmann::json::object(); // key -> {"int": n} or {"string": s}
     bool loaded = false;
+    // The file was there but could not be read (no permission, a disk error, something that is not a
+    // file): changes are kept for this run only, so the player's file is never replaced by defaults.
+    bool keepFile = false;
 };
 
 SettingsState& State() {
@@ -28,6 +31,9 @@ void EnsureLoaded() {
 
 void Save() {
     SettingsState& state = State();
+    if (state.keepFile) {
+        return;
+    }
     // A string set by the game that is not UTF-8 is written with replacement characters, not refused.
     const std::string text =
         state.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -65,13 +71,18 @@ void Settings::Load(const std::string& dataFolder) {
     state.path = Files::Join(dataFolder, "settings.json");
     state.values = nlohmann::json::object();
     state.loaded = true;
-    if (!Files::Exists(state.path)) {
+    state.keepFile = false;
+    // Leftovers of a write that a crash or a power cut interrupted.
+    Files::RemoveStaleTemporaries(state.path);
+    if (!Files::Exists(state.path) && Files::WhatIsInTheWay(state.path).empty()) {
         return;
     }
     std::string error;
     const auto bytes = Files::ReadAll(state.path, error);
     if (!bytes) {
-        Log::Error("settings not read: " + error);
+        state.keepFile = true;
+        Log::Error("settings not read: " + error +
+                   "; changes are kept for this run only and the file is left as it is");
         return;
     }
     auto parsed =

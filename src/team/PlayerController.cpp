@@ -153,32 +153,58 @@ void PlayerController::HideHealthBar() {
     }
 }
 
-void PlayerController::FixedUpdate() {
+int64_t PlayerController::CurrentStep() {
+    Engine* engine = Engine::Current();
+    return engine != nullptr ? static_cast<int64_t>(engine->time().fixedStepCount) : 0;
+}
+
+PlayerController::Aim PlayerController::AimAt(GameObject* enemy, const Vec3& position, const Quat& rotation,
+                                              float range, float dt) const {
+    Aim aim;
+    aim.enemy = enemy;
+    aim.position = position;
+    aim.rotation = rotation;
+    aim.turnedFrom = rotation;
+    aim.distance = enemy != nullptr ? glm::distance(position, enemy->transform().position()) : 0.0f;
+    if (enemy != nullptr && aim.distance <= range) {
+        aim.inRange = true;
+        aim.enemyPosition = enemy->transform().position();
+        Quat look = math::LookRotation(aim.enemyPosition - position, math::kUp);
+        look.x = 0.0f;
+        look.z = 0.0f;
+        const float length = glm::length(look);
+        const Quat wanted = length > math::kEpsilon ? look / length : math::kIdentity;
+        aim.rotation = math::Slerp(rotation, wanted, math::Clamp01(dt * aimSpeed));
+        const float off =
+            math::SignedAngle(EulerForAngleTest(aim.rotation), EulerForAngleTest(wanted), math::kUp);
+        aim.fire = off < 5.0f;
+    }
+    return aim;
+}
+
+void PlayerController::PlanStep() {
+    StepPlan& plan = plan_;
+    plan.step = CurrentStep();
     Transform* point = pointToFollow.Get();
+    plan.point = point;
+    plan.from = transform().position();
+    plan.fromRotation = transform().rotation();
     if (point == nullptr) {
         return;
     }
     const float dt = Time::fixedDeltaTime();
-    Rigidbody* body = Rb();
-    const Vec3 position = transform().position();
+    const Vec3 position = plan.from;
     const Vec3 target = point->position();
     const Vec3 h{target.x - position.x, 0.0f, target.z - position.z};
     const float dist = glm::length(h);
     const Vec3 dir = math::Normalized(h);
     const float fraction = dist > 0.0f ? math::Clamp01(followSpeed / dist) : 1.0f;
-    const Vec3 next = position + (target - position) * fraction;
-    if (body != nullptr) {
-        body->SetVelocity(Vec3{0.0f});
-        body->MovePosition(next);
-    } else {
-        transform().SetPosition(next);
-    }
+    plan.next = position + (target - position) * fraction;
 
-    // Turning goes through the body too: a transform write would teleport the body at the physics step
-    // and drop the move above.
-    Quat rotation = transform().rotation();
-    TeamController* steering = GetTeamController();
-    const float fireRadius = TeamManager::instance() != nullptr ? TeamManager::instance()->fireRadius : 45.0f;
+    Quat rotation = plan.fromRotation;
+    const TeamController* steering = GetTeamController();
+    const TeamManager* roster = TeamManager::instance();
+    const float fireRadius = roster != nullptr ? roster->fireRadius : 45.0f;
     GameObject* enemy = currentDamageTarget.Get();
     const bool engaged =
         enemy != nullptr && glm::distance(position, enemy->transform().position()) <= fireRadius;
@@ -195,10 +221,46 @@ void PlayerController::FixedUpdate() {
         const Quat wanted = math::Euler(math::EulerAngles(rotation).x, heading, 0.0f);
         rotation = NlerpUnclamped(rotation, wanted, rotationSpeed * dt);
     }
-    if (CharacterAnimationScript* animation = animationScript.Get()) {
-        animation->SetSpeed(steering != nullptr ? steering->moveCoef : 0.0f);
+    plan.animationSpeed = steering != nullptr ? steering->moveCoef : 0.0f;
+    // A member with a body moves at the physics step, one without moves now: the aim is taken from
+    // where the member will be when it attacks.
+    const Vec3 attackFrom = Rb() != nullptr ? position : plan.next;
+    plan.aim = AimAt(enemy, attackFrom, rotation, fireRadius, dt);
+}
+
+void PlayerController::FixedUpdate() {
+    // The roster may have worked out this step's plan already, on the worker threads; otherwise (or if
+    // something it was based on changed since) it is worked out here.
+    if (plan_.step != CurrentStep() || plan_.point != pointToFollow.Get() ||
+        plan_.aim.enemy != currentDamageTarget.Get() || plan_.from != transform().position() ||
+        plan_.fromRotation != transform().rotation()) {
+        PlanStep();
     }
-    Attack(dt, rotation);
+    plan_.step = -1; // used once
+    if (plan_.point == nullptr) {
+        return;
+    }
+    Rigidbody* body = Rb();
+    if (body != nullptr) {
+        body->SetVelocity(Vec3{0.0f});
+        body->MovePosition(plan_.next);
+    } else {
+        transform().SetPosition(plan_.next);
+    }
+    if (CharacterAnimationScript* animation = animationScript.Get()) {
+        animation->SetSpeed(plan_.animationSpeed);
+    }
+    // Turning goes through the body too: a transform write would teleport the body at the physics step
+    // and drop the move above.
+    Quat rotation = plan_.aim.rotation;
+    if (transform().position() != plan_.aim.position) {
+        // The body moved the transform at once (no physics world): aim from there.
+        const float range = TeamManager::instance() != nullptr ? TeamManager::instance()->fireRadius : 45.0f;
+        plan_.aim = AimAt(plan_.aim.enemy, transform().position(), plan_.aim.turnedFrom, range,
+                          Time::fixedDeltaTime());
+        rotation = plan_.aim.rotation;
+    }
+    Attack(plan_.aim);
     if (rotation != transform().rotation()) {
         if (body != nullptr) {
             body->MoveRotation(rotation);
@@ -212,58 +274,33 @@ void PlayerController::LetGoOfTarget() {
     if (EnemyController* bot = currentTargetController_.Get();
         bot != nullptr && currentDamageTarget != nullptr) {
         bot->isUnderAttackCount -= 1;
+        if (TeamManager* roster = TeamManager::instance()) {
+            roster->AttackerLeft();
+        }
     }
     currentDamageTarget.Reset();
     currentTargetController_.Reset();
 }
 
-void PlayerController::Attack(float dt, Quat& rotation) {
+void PlayerController::Attack(const Aim& aim) {
     TeamManager* roster = TeamManager::instance();
-    const float range = roster != nullptr ? roster->fireRadius : 45.0f;
-    GameObject* enemy = currentDamageTarget.Get();
-    const Vec3 position = transform().position();
-    const float d = enemy != nullptr ? glm::distance(position, enemy->transform().position()) : 0.0f;
-    if (enemy != nullptr && d <= range) {
-        const Vec3 enemyPosition = enemy->transform().position();
-        Quat look = math::LookRotation(enemyPosition - position, math::kUp);
-        look.x = 0.0f;
-        look.z = 0.0f;
-        const float length = glm::length(look);
-        const Quat aim = length > math::kEpsilon ? look / length : math::kIdentity;
-        const Quat turned = math::Slerp(rotation, aim, math::Clamp01(dt * aimSpeed));
-        rotation = turned;
-        const float off = math::SignedAngle(EulerForAngleTest(turned), EulerForAngleTest(aim), math::kUp);
-        if (off < 5.0f) {
+    const float d = aim.distance;
+    if (aim.inRange) {
+        if (aim.fire) {
             if (BaseWeapon* gun = weapon.Get()) {
-                gun->Fire(enemyPosition);
+                gun->Fire(aim.enemyPosition);
             }
         }
         if (CharacterAnimationScript* animation = animationScript.Get()) {
             animation->SetAttackAnimation(true, false);
         }
-    }
-    if (d > range || enemy == nullptr) {
+    } else {
         LetGoOfTarget();
     }
     if (roster != nullptr && !roster->enemiesList.empty()) {
-        const TeamManager::EnemyEntry* candidate = nullptr;
-        const TeamManager::EnemyEntry* first = nullptr;
-        for (const TeamManager::EnemyEntry& entry : roster->enemiesList) {
-            EnemyController* bot = entry.first.Get();
-            if (bot == nullptr) {
-                continue; // removed since the last scan
-            }
-            if (first == nullptr) {
-                first = &entry;
-            }
-            if (bot->isUnderAttackCount == 0) {
-                candidate = &entry;
-                break;
-            }
-        }
-        if (candidate == nullptr) {
-            candidate = first;
-        }
+        // The choice reads and changes the bots' attacker counts, so it is made here, member after
+        // member, in the engine's order.
+        const TeamManager::EnemyEntry* candidate = roster->TargetCandidate();
         if (candidate != nullptr && (currentDamageTarget == nullptr || d > candidate->second)) {
             LetGoOfTarget();
             EnemyController* bot = candidate->first.Get();

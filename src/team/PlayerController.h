@@ -7,6 +7,7 @@
 #include "platform/render/MaterialRef.h"
 #include "team/BaseCharacter.h"
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -76,14 +77,42 @@ public:
     // animation script) runs in Start, once the whole object tree is active.
     void Awake() override;
     void Start() override;
+    // Works out this physics step's move, turn and aim from a read-only look at the member, its follow
+    // point, the steering and its target, into the member's own plan. Safe to run for many members at
+    // once on worker threads (TeamManager::PlanMemberSteps); FixedUpdate applies the plan in the
+    // engine's order (and works it out itself when there is none for this step).
+    void PlanStep();
     void FixedUpdate() override;
     void OnDestroy() override;
 
     static void Register(TypeBuilder<PlayerController>& type);
 
 private:
-    // Aims `rotation` (the member's rotation for this step) at the target and fires.
-    void Attack(float dt, Quat& rotation);
+    // Where the member's gun points this step and whether it fires.
+    struct Aim {
+        GameObject* enemy = nullptr;
+        Vec3 position{0.0f};                     // aimed from
+        Quat turnedFrom{1.0f, 0.0f, 0.0f, 0.0f}; // the rotation before aiming
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};   // after aiming (the turned rotation when not in range)
+        float distance = 0.0f;                   // to the enemy; 0 without one
+        bool inRange = false;
+        bool fire = false;
+        Vec3 enemyPosition{0.0f};
+    };
+    // One physics step's decision.
+    struct StepPlan {
+        int64_t step = -1; // the engine's physics step it was made for; -1 once used
+        Transform* point = nullptr;
+        Vec3 from{0.0f};
+        Quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 next{0.0f};
+        float animationSpeed = 0.0f;
+        Aim aim;
+    };
+    static int64_t CurrentStep();
+    Aim AimAt(GameObject* enemy, const Vec3& position, const Quat& rotation, float range, float dt) const;
+    // Fires and animates as aimed, then lets go of a target out of range and picks the next one.
+    void Attack(const Aim& aim);
     void OnDeath();
     void LetGoOfTarget();
 
@@ -94,6 +123,7 @@ private:
     Ref<Transform> pointToFollow;
     SubscriptionId deathSubscription_ = 0;
     SubscriptionId botDeathSubscription_ = 0;
+    StepPlan plan_;
 };
 
 } // namespace rs

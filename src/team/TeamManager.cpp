@@ -1,8 +1,10 @@
 #include "team/TeamManager.h"
 
 #include "battle/EnemyController.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -136,6 +138,8 @@ void TeamManager::AddMember(GameObject& member) {
     controller->SetEnabled(true);
     points.emplace_back(&point.transform());
     teamMemberTransforms.emplace_back(&member.transform());
+    memberControllers_.emplace_back(controller);
+    ++rosterVersion_;
     memberPoints.emplace(member.GetInstanceID(), &point.transform());
     LayoutPoints();
 }
@@ -159,13 +163,33 @@ void TeamManager::RemoveMember(GameObject& member, float destroyDelay) {
     if (index < teamMemberTransforms.size()) {
         teamMemberTransforms.erase(teamMemberTransforms.begin() + static_cast<std::ptrdiff_t>(index));
         points.erase(points.begin() + static_cast<std::ptrdiff_t>(index));
+        memberControllers_.erase(memberControllers_.begin() + static_cast<std::ptrdiff_t>(index));
     }
     memberPoints.erase(it);
+    ++rosterVersion_;
     if (teamMemberTransforms.empty()) {
         OnAllMembersDiedCalls.Invoke();
         OnAllMembersDied.Invoke();
     }
     LayoutPoints();
+}
+
+void TeamManager::PlanMemberSteps() {
+    // Below this many members (or on one thread) each member plans in its own step: handing the work
+    // to the workers would cost more than it saves.
+    constexpr size_t kParallelMembers = 64;
+    constexpr size_t kGrain = 16;
+    if (Parallel::ThreadCount() <= 1 || memberControllers_.size() < kParallelMembers) {
+        return;
+    }
+    planScratch_.clear();
+    for (const Ref<PlayerController>& handle : memberControllers_) {
+        PlayerController* member = handle.Get();
+        if (member != nullptr && member->isActiveAndEnabled()) {
+            planScratch_.push_back(member);
+        }
+    }
+    Parallel::For(planScratch_.size(), kGrain, [this](size_t i) { planScratch_[i]->PlanStep(); });
 }
 
 void TeamManager::ReviveDefaultTeam() {
@@ -195,31 +219,79 @@ void TeamManager::LayoutPoints() {
 
 std::vector<TeamManager::EnemyEntry> TeamManager::GetClosestObjects(const std::vector<Transform*>& objects,
                                                                     const Transform* sourcePoint) const {
-    const Vec3 source = (sourcePoint != nullptr ? *sourcePoint : transform()).position();
     std::vector<EnemyEntry> result;
-    result.reserve(objects.size());
+    std::vector<EnemyEntry> scratch;
+    GetClosestObjects(objects, sourcePoint, result, scratch);
+    return result;
+}
+
+void TeamManager::GetClosestObjects(const std::vector<Transform*>& objects, const Transform* sourcePoint,
+                                    std::vector<EnemyEntry>& out, std::vector<EnemyEntry>& scratch) const {
+    const Vec3 source = (sourcePoint != nullptr ? *sourcePoint : transform()).position();
+    // Sorted by (distance, place in `objects`): the order of a stable sort, without the buffer that
+    // one takes from the heap. The place rides in the entry's second half while sorting.
+    scratch.clear();
     for (Transform* t : objects) {
         if (t == nullptr) {
             continue;
         }
         // A "Bot" collider without a bot controller cannot be a target: it is left out.
         if (auto* bot = t->gameObject().GetComponent<EnemyController>()) {
-            result.emplace_back(Ref<EnemyController>(bot), glm::distance(source, t->position()));
+            scratch.emplace_back(Ref<EnemyController>(bot), glm::distance(source, t->position()));
         }
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const EnemyEntry& a, const EnemyEntry& b) { return a.second < b.second; });
-    return result;
+    sortScratch_.clear();
+    for (size_t i = 0; i < scratch.size(); ++i) {
+        sortScratch_.emplace_back(scratch[i].second, static_cast<uint32_t>(i));
+    }
+    std::sort(sortScratch_.begin(), sortScratch_.end());
+    out.clear();
+    for (const auto& [distance, index] : sortScratch_) {
+        out.push_back(scratch[index]);
+    }
 }
 
 void TeamManager::ScanForBots() {
-    std::vector<Transform*> bots;
+    botsScratch_.clear();
     for (Collider* c : Physics::OverlapSphere(transform().position(), fireRadius)) {
         if (c != nullptr && c->gameObject().CompareTag("Bot")) {
-            bots.push_back(&c->transform());
+            botsScratch_.push_back(&c->transform());
         }
     }
-    enemiesList = GetClosestObjects(bots, &transform());
+    GetClosestObjects(botsScratch_, &transform(), enemiesList, entriesScratch_);
+    ++listVersion_;
+}
+
+const TeamManager::EnemyEntry* TeamManager::TargetCandidate() {
+    Engine* engine = Engine::Current();
+    const int64_t step = engine != nullptr ? static_cast<int64_t>(engine->time().fixedStepCount) : 0;
+    const size_t count = enemiesList.size();
+    if (candidateStep_ != step || candidateListVersion_ != listVersion_ ||
+        candidateListData_ != enemiesList.data() || candidateListSize_ != count) {
+        candidateStep_ = step;
+        candidateListVersion_ = listVersion_;
+        candidateListData_ = enemiesList.data();
+        candidateListSize_ = count;
+        freeCursor_ = 0;
+        firstValid_ = 0;
+    }
+    // Bots only go (never come back) and a count only goes up within a step unless AttackerLeft says
+    // otherwise, so both places only move forward.
+    while (firstValid_ < count && enemiesList[firstValid_].first.Get() == nullptr) {
+        ++firstValid_;
+    }
+    if (firstValid_ >= count) {
+        return nullptr;
+    }
+    freeCursor_ = std::max(freeCursor_, firstValid_);
+    while (freeCursor_ < count) {
+        const EnemyController* bot = enemiesList[freeCursor_].first.Get();
+        if (bot != nullptr && bot->isUnderAttackCount == 0) {
+            return &enemiesList[freeCursor_];
+        }
+        ++freeCursor_;
+    }
+    return &enemiesList[firstValid_];
 }
 
 void TeamManager::Update() {
@@ -249,6 +321,7 @@ void TeamManager::OnBotDied(GameObject& bot) {
     });
     if (it != enemiesList.end()) {
         enemiesList.erase(it);
+        ++listVersion_;
     }
 }
 

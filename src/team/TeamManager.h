@@ -16,6 +16,7 @@ namespace rs {
 
 class EnemyController;
 class GameObject;
+class PlayerController;
 class Transform;
 
 // The roster of the player's squad, on the scene object "PlayerTeam". When created it builds one
@@ -50,6 +51,8 @@ public:
     Transform* PointOf(const GameObject& member) const;
     bool HasMember(const GameObject& member) const { return PointOf(member) != nullptr; }
     size_t MemberCount() const { return teamMemberTransforms.size(); }
+    // Changes whenever a member joins or leaves.
+    uint64_t RosterVersion() const { return rosterVersion_; }
 
     // Adds `member` (which carries a PlayerController) unless it is already in the roster: gives it a
     // follow point, sets its pointToFollow and teamController, enables it and re-lays the formation.
@@ -58,12 +61,25 @@ public:
     // the end of this frame), raises OnAllMembersDied when the roster is empty and re-lays the
     // formation. A non-member is a logged error and changes nothing.
     void RemoveMember(GameObject& member, float destroyDelay = 0.0f);
+    // The entry a member takes when it looks for a target: the nearest bot of enemiesList that nobody
+    // attacks (isUnderAttackCount 0), else the nearest one still there; null when none is. Members
+    // pick one after another in a step, so the search goes on from where the last one stopped.
+    const EnemyEntry* TargetCandidate();
+    // A bot's attacker count went down: the next search starts from the nearest bot again.
+    void AttackerLeft() { candidateStep_ = -1; }
+    // Works out every enabled member's plan for this physics step (PlayerController::PlanStep) on the
+    // worker threads, when there are threads and members enough for it to pay; the members' own
+    // FixedUpdate then applies the plans in the engine's order. Called by the steering's step.
+    void PlanMemberSteps();
     // Builds the squad from the grid again at the roster's position and counts a revive.
     void ReviveDefaultTeam();
     // (bot controller, distance to `sourcePoint`, or to the roster when null) for every transform
     // whose object carries an EnemyController, ascending; equal distances keep their order.
     std::vector<EnemyEntry> GetClosestObjects(const std::vector<Transform*>& objects,
                                               const Transform* sourcePoint = nullptr) const;
+    // The same into `out`, with `scratch` for the unsorted entries (both keep their storage).
+    void GetClosestObjects(const std::vector<Transform*>& objects, const Transform* sourcePoint,
+                           std::vector<EnemyEntry>& out, std::vector<EnemyEntry>& scratch) const;
 
     // Places `positions` (local to the roster, in member order) in rings: [0] at the centre, then
     // ring k of radius offsetBetweenWaves × k holding trunc(r × 2π ÷ (2 × prefabColliderRadius))
@@ -91,6 +107,22 @@ private:
     static inline Ref<TeamManager> instance_;
     std::vector<Ref<Transform>> points;
     std::vector<Ref<Transform>> teamMemberTransforms;
+    std::vector<Ref<PlayerController>> memberControllers_; // in step with teamMemberTransforms
+    std::vector<PlayerController*> planScratch_;
+    uint64_t rosterVersion_ = 0;
+    // TargetCandidate's place in enemiesList: the valid entries before freeCursor_ are attacked and
+    // the entries before firstValid_ are gone. Good for one physics step and one list.
+    int64_t candidateStep_ = -1;
+    uint64_t listVersion_ = 0;
+    uint64_t candidateListVersion_ = 0;
+    const EnemyEntry* candidateListData_ = nullptr;
+    size_t candidateListSize_ = 0;
+    size_t freeCursor_ = 0;
+    size_t firstValid_ = 0;
+    // Kept from scan to scan: a steady battle's scans allocate nothing here.
+    std::vector<Transform*> botsScratch_;
+    std::vector<EnemyEntry> entriesScratch_;
+    mutable std::vector<std::pair<float, uint32_t>> sortScratch_;
     std::unordered_map<int32_t, Ref<Transform>> memberPoints; // member object's instance id → its point
     Ref<Transform> teamParentObj;
     float enemyCheckTimer = 0.0f;

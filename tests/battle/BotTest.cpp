@@ -4,6 +4,8 @@
 #include "battle/BotStrategy.h"
 #include "battle/EnemyController.h"
 #include "platform/World.h"
+#include "platform/audio/AudioLimiter.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/ui/Slider.h"
 #include "progress/SaveSystem.h"
 #include "team/PlayerController.h"
@@ -209,6 +211,39 @@ TEST_F(BotTest, KnockBackStaysOnTheGroundPlane) {
         warnings += line.find("off the navigation mesh") != std::string::npos ? 1 : 0;
     }
     EXPECT_LE(warnings, 3);
+}
+
+// A knife strike is heard at every swing, landed or not, and where it lands its hit effect shows (a
+// copy of the bot's switched-off effect, switched on and removed after its duration).
+TEST_F(BotTest, KnifeStrikeIsHeardAndShowsItsHitWhereItLands) {
+    ASSERT_TRUE(w.Load("", Squad("[0.35, 0, 1.2]") + ",\n" + Bot("KnifeBot", "K", "[0, 0, 0]")));
+    JoinSquad();
+    AudioLimiter::Get().ResetCounts();
+    auto* bot = w.t.Get<EnemyController>("K");
+    auto* member = w.t.Get<PlayerController>("M1");
+    member->ChangeToTeamObj(nullptr); // a squad member, no longer a waiting recruit
+    member->Init();                   // finds its health bar, as its Start does
+    w.t.Frame();
+    const int before = member->Health();
+    bot->Hit();
+    EXPECT_EQ(member->Health(), before - 15);
+    EXPECT_EQ(AudioLimiter::Get().Counts().at("sounds/stab.wav").played, 1);
+    GameObject* effect = w.t.Find("KnifeHit");
+    ASSERT_NE(effect, nullptr) << "the hit effect is shown";
+    EXPECT_EQ(effect->transform().parent(), nullptr);
+    w.t.Frame();
+    auto* particles = effect->GetComponent<ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_GT(particles->particleCount(), 0u);
+    w.t.Frame(40); // past its 0.4 s
+    EXPECT_EQ(w.t.Find("KnifeHit"), nullptr);
+
+    // A swing at nobody is still heard.
+    member->transform().SetPosition(Vec3(20.0f, 0.0f, 20.0f));
+    w.t.Frame();
+    bot->Hit();
+    EXPECT_EQ(AudioLimiter::Get().Counts().at("sounds/stab.wav").played, 2);
+    EXPECT_EQ(w.t.Find("KnifeHit"), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/audio/AudioLimiter.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 
@@ -63,6 +64,7 @@ TEST_F(TowerTest, CooldownAdvancesOncePerFighterInRange) {
             extra += ",\n" + Fighter("F" + std::to_string(i), "[" + std::to_string(10 + i) + ", 0, 0]");
         }
         ASSERT_TRUE(world.Load("", extra));
+        AudioLimiter::Get().ResetCounts();
         world.t.Frame(180); // 3 s
         int shots = 0;
         for (GameObject* root : world.t.world().Roots()) {
@@ -71,6 +73,9 @@ TEST_F(TowerTest, CooldownAdvancesOncePerFighterInRange) {
         shots -= 1; // the prototype
         EXPECT_GE(shots, c.minShots) << c.fighters << " fighters";
         EXPECT_LE(shots, c.maxShots) << c.fighters << " fighters";
+        // Every shot is heard (or counted against the voice limit).
+        const AudioLimiter::Count heard = AudioLimiter::Get().Counts().at("sounds/launch.wav");
+        EXPECT_EQ(heard.played + heard.dropped, shots);
     }
 }
 

@@ -57,6 +57,27 @@ TEST(SettingsTest, ACorruptFileIsMovedAsideNeverOverwritten) {
     EXPECT_EQ(ReadText(path + ".corrupt"), "{not json");
 }
 
+// Leftovers of interrupted writes go at load; a settings file that cannot be read is never replaced
+// (here a named pipe where the file should be: the game runs on its defaults and leaves it there).
+TEST(SettingsTest, StaleTemporariesGoAndAnUnreadableFileIsLeftAlone) {
+    TestEngine t;
+    const std::string path = t.dataDir() + "/settings.json";
+    std::ofstream(path) << R"({"a": {"int": 5}})";
+    std::ofstream(path + ".tmp") << "half";
+    Settings::Load(t.dataDir());
+    EXPECT_EQ(Settings::GetInt("a"), 5);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Settings::Load(t.dataDir());
+    EXPECT_TRUE(t.Logged("left as it is"));
+    Settings::SetInt("b", 2);
+    EXPECT_EQ(Settings::GetInt("b"), 2);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    std::filesystem::remove(path);
+}
+
 TEST(FilesTest, ReplaceCreateDeleteAndList) {
     TestEngine t;
     const std::string path = Files::Join(t.dataDir(), "save.qwe");

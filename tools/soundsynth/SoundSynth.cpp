@@ -596,12 +596,45 @@ std::vector<float> Theme() {
     return out;
 }
 
+// A knife strike: a short airy swish that rises through a band of noise, ending in a dull stab.
+std::vector<float> Stab() {
+    std::vector<float> out = Silence(0.24);
+    Noise noise(0x57ABu);
+    BandPass air;
+    LowPass dull;
+    Oscillator body;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = Seconds(i);
+        // The blade's swish swells and rises over 0.12 s.
+        double swell = t < 0.12 ? std::sin(3.141592653589793 * t / 0.12) : 0.0;
+        double swish = air.Process(noise.Next(), 900.0 + 5200.0 * t / 0.12, 0.5) * swell * swell;
+        // Then it lands.
+        double landed = t - 0.11;
+        double stab =
+            dull.Process(noise.Next(), 1400.0) * Envelope(landed, 0.001, 0.02) +
+            0.6 * body.Sine(Glide(std::max(landed, 0.0), 320.0, 90.0, 0.02)) * Envelope(landed, 0.001, 0.035);
+        out[i] = static_cast<float>(0.8 * swish + stab);
+    }
+    Finish(out, 0.6);
+    return out;
+}
+
+// A coin landing in the purse: two quick bright pings with a metallic partial.
+std::vector<float> Coin() {
+    std::vector<float> out = Silence(0.3);
+    AddTone(out, 0.0, Note(23), 0.001, 0.03, 0.6, 0.3);   // G#6
+    AddTone(out, 0.045, Note(28), 0.001, 0.09, 1.0, 0.3); // C#7
+    AddTone(out, 0.045, Note(28) * 2.76, 0.001, 0.04, 0.25, 0.0);
+    Finish(out, 0.5, 0.001, 0.03);
+    return out;
+}
+
 struct Recipe {
     std::string_view name;
     std::vector<float> (*make)();
 };
 
-constexpr std::array<Recipe, 21> kRecipes = {{
+constexpr std::array<Recipe, 23> kRecipes = {{
     {"shot", Shot},
     {"hit", Hit},
     {"explosion", Explosion},
@@ -619,6 +652,8 @@ constexpr std::array<Recipe, 21> kRecipes = {{
     {"launch", Launch},
     {"death", Death},
     {"recruit", Recruit},
+    {"stab", Stab},
+    {"coin", Coin},
     {"music_meadow", MusicMeadow},
     {"music_desert", MusicDesert},
     {"music_snow", MusicSnow},

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace rs {
 
@@ -71,6 +72,25 @@ std::shared_ptr<const AnimatorController> AnimationAssets::Controller(const std:
     }
     cache.emplace(path, controller);
     return controller;
+}
+
+struct AnimationAssets::Stash {
+    std::map<std::string, std::shared_ptr<const AnimatorController>> controllers;
+    std::map<std::string, std::shared_ptr<const AnimationClip>> clips;
+};
+
+std::shared_ptr<AnimationAssets::Stash> AnimationAssets::Take() {
+    auto stash = std::make_shared<Stash>();
+    stash->controllers = std::exchange(Controllers(), {});
+    stash->clips = std::exchange(Clips(), {});
+    return stash;
+}
+
+void AnimationAssets::Restore(std::shared_ptr<Stash> stash) {
+    if (stash) {
+        Controllers() = std::move(stash->controllers);
+        Clips() = std::move(stash->clips);
+    }
 }
 
 void AnimationAssets::Clear() {

@@ -17,6 +17,11 @@ public:
     static std::shared_ptr<const AnimationClip> Clip(const std::string& path);
     // Forgets everything loaded (tests, data reloads); holders keep their copies.
     static void Clear();
+
+    // The caches moved out and put back (see RenderAssets::Take).
+    struct Stash;
+    static std::shared_ptr<Stash> Take();
+    static void Restore(std::shared_ptr<Stash> stash);
 };
 
 } // namespace rs

@@ -85,9 +85,10 @@ bool LiveReload::Validate(int index) {
     }
     const nlohmann::json& document = *parsed;
     // A scratch world with its own template library: nothing of it wakes, and it is gone on return.
-    // Material, mesh and animation caches are dropped first so that changed ones are read.
-    RenderAssets::Clear();
-    AnimationAssets::Clear();
+    // Material, mesh and animation caches are moved aside so that changed files are read; they come
+    // back when the check fails, so later copies in the running scene keep looking as they did.
+    std::shared_ptr<RenderAssets::Stash> renderAssets = RenderAssets::Take();
+    std::shared_ptr<AnimationAssets::Stash> animationAssets = AnimationAssets::Take();
     World scratch;
     TemplateLibrary templates(scratch);
     ObjectBuilder builder(scratch, templates, engine_.project());
@@ -100,6 +101,10 @@ bool LiveReload::Validate(int index) {
     scratch.SuspendActivation();
     builder.BuildScene(document, roots, ctx);
     errors_ = ctx.Errors();
+    if (!errors_.empty()) {
+        RenderAssets::Restore(std::move(renderAssets));
+        AnimationAssets::Restore(std::move(animationAssets));
+    }
     return errors_.empty();
 }
 

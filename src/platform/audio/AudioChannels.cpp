@@ -92,12 +92,18 @@ void AudioChannels::Start(std::size_t slot) {
             Mix_PlayMusic(music_, v.loop ? -1 : 1);
         }
     } else {
-        Mix_PlayChannel(static_cast<int>(slot), v.clip->Chunk(), v.loop ? -1 : 0);
+        Mix_PlayChannel(static_cast<int>(slot), v.clip->Chunk(v.variant), v.loop ? -1 : 0);
     }
 }
 
-AudioVoice AudioChannels::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume) {
-    if (!clip || !clip->IsValid() || clip->Length() <= 0.0f) {
+AudioVoice AudioChannels::Play(std::shared_ptr<const AudioClip> clip, bool loop, float volume, int variant) {
+    if (!clip || !clip->IsValid()) {
+        return {};
+    }
+    if (variant < 0 || variant >= clip->VariantCount()) {
+        variant = 0;
+    }
+    if (clip->Length(variant) <= 0.0f) {
         return {};
     }
     std::size_t slot = kMusicSlot;
@@ -118,6 +124,7 @@ AudioVoice AudioChannels::Play(std::shared_ptr<const AudioClip> clip, bool loop,
     v.clip = std::move(clip);
     v.loop = loop;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.variant = variant;
     v.startOrder = nextStartOrder_++;
     v.active = true;
     Start(slot);
@@ -134,6 +141,11 @@ void AudioChannels::StopAll() {
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         Halt(i);
     }
+}
+
+int AudioChannels::Variant(AudioVoice voice) const {
+    const Voice* v = Find(voice);
+    return v != nullptr ? v->variant : -1;
 }
 
 bool AudioChannels::IsPlaying(AudioVoice voice) const {
@@ -206,7 +218,7 @@ void AudioChannels::Advance(double seconds) {
         v.elapsed += seconds;
         // Within half a sample of the end is the end (frame times do not add up exactly).
         constexpr double kHalfSample = 0.5 / kAudioSampleRate;
-        const double length = v.clip->Length();
+        const double length = v.clip->Length(v.variant);
         if (v.elapsed < length - kHalfSample) {
             continue;
         }

@@ -32,8 +32,10 @@ public:
 
     // Starts `clip` from its beginning. An empty clip plays nothing and gives a null handle. A music
     // clip replaces the music playing; an effect takes a free voice, or cuts off the one started
-    // longest ago when all are busy.
-    AudioVoice Play(std::shared_ptr<const AudioClip> clip, bool loop = false, float volume = 1.0f);
+    // longest ago when all are busy. `variant` picks one of a sound effect's pitch variants
+    // (AudioClip::VariantCount; 0, or one out of range, is the sound itself).
+    AudioVoice Play(std::shared_ptr<const AudioClip> clip, bool loop = false, float volume = 1.0f,
+                    int variant = 0);
     // Stale and null handles are ignored.
     void Stop(AudioVoice voice);
     void StopAll();
@@ -45,6 +47,8 @@ public:
     void SetPosition(AudioVoice voice, float angle, float distance);
     // Seconds since the voice started (or its loop last wrapped); 0 for a voice that is not playing.
     double Elapsed(AudioVoice voice) const;
+    // The pitch variant the voice plays (AudioClip::VariantCount); -1 for a voice that is not playing.
+    int Variant(AudioVoice voice) const;
     std::size_t PlayingCount() const;
     // Voices playing `clip` right now (shared clips compare by identity).
     std::size_t PlayingCount(const AudioClip* clip) const;
@@ -67,6 +71,7 @@ private:
         std::uint64_t startOrder = 0;
         std::uint32_t generation = 1;
         float volume = 1.0f;
+        int variant = 0;
         bool loop = false;
         bool startedLooping = false; // SDL_mixer loops it by itself
         bool active = false;

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace rs {
 
@@ -20,7 +21,22 @@ void AudioLimiter::Reset() {
     sounding_.clear();
     counts_.clear();
     voiceLimit_ = kDefaultVoiceLimit;
-    state_ = 0x9E3779B9u;
+    state_ = StateFor(0);
+}
+
+std::uint32_t AudioLimiter::StateFor(std::uint32_t seed) {
+    // Spread the seed's bits (a murmur finaliser) so that seeds 1, 2, 3 start far apart; never 0.
+    std::uint32_t h = seed ^ 0x9E3779B9u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h != 0 ? h : 0x9E3779B9u;
+}
+
+void AudioLimiter::Seed(std::uint32_t seed) {
+    state_ = StateFor(seed);
 }
 
 float AudioLimiter::NextUnit() {
@@ -45,10 +61,16 @@ AudioVoice AudioLimiter::Play(AudioSystem& audio, const std::string& path, bool 
         return {};
     }
     ++count.played;
+    std::shared_ptr<const AudioClip> clip = audio.Clip(path);
+    int variant = 0;
     if (vary) {
         volume *= 1.0f - kVolumeSpread * NextUnit();
+        // Drawn whatever the clip holds, so the sequence does not depend on which clips loaded.
+        const float pick = NextUnit();
+        const int variants = clip ? clip->VariantCount() : 1;
+        variant = std::min(static_cast<int>(pick * static_cast<float>(variants)), variants - 1);
     }
-    AudioVoice voice = channels.Play(audio.Clip(path), loop, std::clamp(volume, 0.0f, 1.0f));
+    AudioVoice voice = channels.Play(std::move(clip), loop, std::clamp(volume, 0.0f, 1.0f), variant);
     if (voice.valid()) {
         voices.push_back(voice);
     }

@@ -15,10 +15,12 @@ class AudioSystem;
 
 // Stands between the game's play calls and the voices, so that a battle with dozens of guns does not
 // turn into noise: at most voiceLimit voices of one clip sound at once (a play beyond that is
-// dropped), and varied plays (one-shots) come slightly quieter or louder by chance, so that a volley
-// is heard as several shots rather than one loud one. Every play asked for is counted per clip path,
-// dropped or not, so a run can tell which sounds the game used. The variation draws on a generator
-// of its own, so sound never changes the game's random sequence. Main thread only.
+// dropped), and varied plays (one-shots) come slightly quieter and a little higher or lower by
+// chance, so that a volley is heard as several shots rather than one loud one. Every play asked for
+// is counted per clip path, dropped or not, so a run can tell which sounds the game used. The
+// variation draws on a generator of its own, seeded from the game's seed when audio is installed on
+// an engine: the same seed picks the same volumes and pitches, and sound never changes the game's
+// random sequence. Main thread only.
 class AudioLimiter {
 public:
     static constexpr int kDefaultVoiceLimit = 4;
@@ -33,9 +35,13 @@ public:
     static AudioLimiter& Get();
 
     // Plays the clip at `path` (see AudioSystem::Clip) on `audio`'s voices, or drops it when that clip
-    // already sounds on voiceLimit voices. A null handle for a dropped play or an empty path; an empty
-    // path is not counted.
+    // already sounds on voiceLimit voices. A varied play also comes at one of the clip's pitches
+    // (AudioClip::kPitches, or its own), so a volley of one gun is heard as several. A null handle for
+    // a dropped play or an empty path; an empty path is not counted.
     AudioVoice Play(AudioSystem& audio, const std::string& path, bool loop, float volume, bool vary);
+
+    // Restarts the variation's generator from `seed` (the engine's seed).
+    void Seed(std::uint32_t seed);
 
     void SetVoiceLimit(int limit);
     int VoiceLimit() const { return voiceLimit_; }
@@ -48,9 +54,10 @@ public:
 
 private:
     float NextUnit();
+    static std::uint32_t StateFor(std::uint32_t seed);
 
     int voiceLimit_ = kDefaultVoiceLimit;
-    std::uint32_t state_ = 0x9E3779B9u;
+    std::uint32_t state_ = StateFor(0);
     std::unordered_map<std::string, std::vector<AudioVoice>> sounding_;
     std::map<std::string, Count> counts_;
 };

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/TypeRegistry.h"
 #include "platform/audio/AudioEngineSystem.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 
@@ -28,6 +29,7 @@ void InstallAudio(Engine& engine, AudioDeviceOptions options) {
         options.driver = "dummy";
     }
     AudioSystem::Get().Open(options);
+    AudioLimiter::Get().Seed(engine.options().seed);
     engine.AddSystem(std::make_unique<AudioEngineSystem>());
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <tiny_gltf.h>
 #include <unordered_map>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -518,6 +519,22 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& path, std:
 
 void ModelAsset::ClearCache() {
     Cache().clear();
+}
+
+struct ModelAsset::CacheStash {
+    std::unordered_map<std::string, CacheEntry> entries;
+};
+
+std::shared_ptr<ModelAsset::CacheStash> ModelAsset::TakeCache() {
+    auto stash = std::make_shared<CacheStash>();
+    stash->entries = std::exchange(Cache(), {});
+    return stash;
+}
+
+void ModelAsset::RestoreCache(std::shared_ptr<CacheStash> stash) {
+    if (stash) {
+        Cache() = std::move(stash->entries);
+    }
 }
 
 const ModelAsset::Mesh* ModelAsset::FindMesh(const std::string& name) const {

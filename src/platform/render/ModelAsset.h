@@ -79,6 +79,10 @@ public:
     // call gets the same error.
     static std::shared_ptr<const ModelAsset> Load(const std::string& path, std::string& error);
     static void ClearCache();
+    // The cache moved out and put back (see RenderAssets::Take).
+    struct CacheStash;
+    static std::shared_ptr<CacheStash> TakeCache();
+    static void RestoreCache(std::shared_ptr<CacheStash> stash);
     static bool IsModelPath(const std::string& path); // ends in .glb or .gltf, before any '#'
     // Splits "file#part" into the file and the part ("" when there is none).
     static void Split(const std::string& reference, std::string& file, std::string& part);

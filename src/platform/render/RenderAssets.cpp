@@ -5,6 +5,7 @@
 #include "platform/render/ModelAsset.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -126,6 +127,32 @@ std::shared_ptr<const Material> RenderAssets::LoadMaterial(const std::string& pa
                  .first;
     }
     return it->second;
+}
+
+struct RenderAssets::Stash {
+    std::shared_ptr<ModelAsset::CacheStash> models;
+    std::unordered_map<std::string, std::shared_ptr<const MeshData>> meshes;
+    std::unordered_map<uint64_t, std::vector<std::shared_ptr<const MeshData>>> byContent;
+    std::unordered_map<std::string, std::shared_ptr<const Material>> materials;
+};
+
+std::shared_ptr<RenderAssets::Stash> RenderAssets::Take() {
+    auto stash = std::make_shared<Stash>();
+    stash->models = ModelAsset::TakeCache();
+    stash->meshes = std::exchange(Meshes(), {});
+    stash->byContent = std::exchange(ByContent(), {});
+    stash->materials = std::exchange(Materials(), {});
+    return stash;
+}
+
+void RenderAssets::Restore(std::shared_ptr<Stash> stash) {
+    if (!stash) {
+        return;
+    }
+    ModelAsset::RestoreCache(std::move(stash->models));
+    Meshes() = std::move(stash->meshes);
+    ByContent() = std::move(stash->byContent);
+    Materials() = std::move(stash->materials);
 }
 
 void RenderAssets::Clear() {

@@ -22,6 +22,13 @@ public:
     // `path` is relative to the assets folder ("materials/red.json").
     static std::shared_ptr<const Material> LoadMaterial(const std::string& path);
     static void Clear();
+
+    // What the caches hold, moved out so that the next loads read every file afresh, and put back by
+    // Restore, which drops whatever was loaded in between (live reload checks an edited scene this way
+    // and keeps the old assets when the check fails).
+    struct Stash;
+    static std::shared_ptr<Stash> Take();
+    static void Restore(std::shared_ptr<Stash> stash);
 };
 
 // Mesh fields: the forms MeshSource reads; a mesh file that cannot be loaded is an error of the field.

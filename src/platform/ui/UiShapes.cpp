@@ -12,13 +12,42 @@ namespace {
 
 using Polygon = std::vector<Vec2>;
 
-// Keeps the part of a convex polygon where dot(normal, p - origin) >= 0 (Sutherland–Hodgman).
-Polygon ClipHalfPlane(const Polygon& polygon, const Vec2& origin, const Vec2& normal) {
-    Polygon out;
-    if (polygon.empty()) {
-        return out;
+// Convex pieces in a pool that keeps every piece's storage from shape to shape: the interface is
+// built every frame, and a steady one allocates nothing here. Only the first `count` pieces count.
+struct Pieces {
+    std::vector<Polygon> pool;
+    size_t count = 0;
+
+    void Clear() { count = 0; }
+    Polygon& Add() {
+        if (count == pool.size()) {
+            pool.emplace_back();
+        }
+        Polygon& piece = pool[count++];
+        piece.clear();
+        return piece;
     }
-    out.reserve(polygon.size() + 2);
+    void DropLast() { --count; }
+};
+
+// The shape builders' storage (the interface is built on one thread at a time; each has its own).
+struct Scratch {
+    Pieces shape;  // the shape's convex pieces
+    Pieces filled; // what its fill leaves of them
+    Polygon half;  // a piece clipped by the first of two half-planes
+    Polygon outer;
+    Polygon inner;
+};
+
+Scratch& Shared() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+// Keeps the part of a convex polygon where dot(normal, p - origin) >= 0 (Sutherland–Hodgman) in
+// `out`; empty when less than a triangle is left.
+void ClipHalfPlane(const Polygon& polygon, const Vec2& origin, const Vec2& normal, Polygon& out) {
+    out.clear();
     for (size_t i = 0; i < polygon.size(); ++i) {
         const Vec2& a = polygon[i];
         const Vec2& b = polygon[(i + 1) % polygon.size()];
@@ -31,7 +60,9 @@ Polygon ClipHalfPlane(const Polygon& polygon, const Vec2& origin, const Vec2& no
             out.push_back(a + (b - a) * (da / (da - db)));
         }
     }
-    return out.size() >= 3 ? out : Polygon{};
+    if (out.size() < 3) {
+        out.clear();
+    }
 }
 
 enum class Side { Inside, Outside, Crossing };
@@ -56,23 +87,25 @@ Vec2 ClockDirection(float degrees) {
     return {std::sin(r), std::cos(r)};
 }
 
-// The convex pieces of a shape after its fill is applied.
-std::vector<Polygon> ApplyFill(const std::vector<Polygon>& pieces, const UiRect& bounds,
-                               const ShapeFill& fill) {
+// The convex pieces of a shape after its fill is applied: `pieces` itself when the fill leaves it
+// whole, else `out`.
+const Pieces& ApplyFill(const Pieces& pieces, const UiRect& bounds, const ShapeFill& fill, Pieces& out,
+                        Polygon& half) {
     const float amount = std::clamp(fill.amount, 0.0f, 1.0f);
     if (fill.method == FillMethod::None || amount >= 1.0f) {
         return pieces;
     }
-    std::vector<Polygon> out;
+    out.Clear();
     if (amount <= 0.0f) {
         return out;
     }
     if (fill.method == FillMethod::Horizontal) {
         const Vec2 origin{bounds.min.x + amount * bounds.Width(), 0.0f};
-        for (const Polygon& piece : pieces) {
-            Polygon clipped = ClipHalfPlane(piece, origin, {-1.0f, 0.0f});
-            if (!clipped.empty()) {
-                out.push_back(std::move(clipped));
+        for (size_t i = 0; i < pieces.count; ++i) {
+            Polygon& clipped = out.Add();
+            ClipHalfPlane(pieces.pool[i], origin, {-1.0f, 0.0f}, clipped);
+            if (clipped.empty()) {
+                out.DropLast();
             }
         }
         return out;
@@ -87,29 +120,37 @@ std::vector<Polygon> ApplyFill(const std::vector<Polygon>& pieces, const UiRect&
         // Clockwise of a: cross(a, v) <= 0; anticlockwise of b: cross(b, v) >= 0.
         const Vec2 normalA{a.y, -a.x};
         const Vec2 normalB{-b.y, b.x};
-        for (const Polygon& piece : pieces) {
+        for (size_t i = 0; i < pieces.count; ++i) {
+            const Polygon& piece = pieces.pool[i];
             const Side sideA = Classify(piece, center, normalA);
             const Side sideB = Classify(piece, center, normalB);
             if (sideA == Side::Outside || sideB == Side::Outside) {
                 continue;
             }
+            Polygon& kept = out.Add();
             if (sideA == Side::Inside && sideB == Side::Inside) {
-                out.push_back(piece);
+                kept.assign(piece.begin(), piece.end());
                 continue;
             }
-            Polygon clipped = ClipHalfPlane(ClipHalfPlane(piece, center, normalA), center, normalB);
-            if (!clipped.empty()) {
-                out.push_back(std::move(clipped));
+            ClipHalfPlane(piece, center, normalA, half);
+            if (!half.empty()) {
+                ClipHalfPlane(half, center, normalB, kept);
+            }
+            if (kept.empty()) {
+                out.DropLast();
             }
         }
     }
     return out;
 }
 
-void Emit(UiDrawWriter& writer, const std::vector<Polygon>& pieces, const UiRect& bounds, const Vec4& color,
-          const ShapeFill& fill) {
+// Draws the pieces in Shared().shape with their fill.
+void Emit(UiDrawWriter& writer, const UiRect& bounds, const Vec4& color, const ShapeFill& fill) {
+    Scratch& scratch = Shared();
     const Vec2 size = glm::max(bounds.Size(), Vec2{1e-6f});
-    for (const Polygon& piece : ApplyFill(pieces, bounds, fill)) {
+    const Pieces& pieces = ApplyFill(scratch.shape, bounds, fill, scratch.filled, scratch.half);
+    for (size_t i = 0; i < pieces.count; ++i) {
+        const Polygon& piece = pieces.pool[i];
         const uint32_t first = writer.Begin(0);
         for (const Vec2& p : piece) {
             writer.AddVertex(p, (p - bounds.min) / size, color);
@@ -120,13 +161,12 @@ void Emit(UiDrawWriter& writer, const std::vector<Polygon>& pieces, const UiRect
     }
 }
 
-Polygon CirclePolygon(const Vec2& center, float radius, int segments) {
-    Polygon polygon(static_cast<size_t>(segments));
+void CirclePolygon(const Vec2& center, float radius, int segments, Polygon& polygon) {
+    polygon.resize(static_cast<size_t>(segments));
     for (int i = 0; i < segments; ++i) {
         const float angle = 2.0f * math::kPi * static_cast<float>(i) / static_cast<float>(segments);
         polygon[static_cast<size_t>(i)] = center + radius * Vec2{std::cos(angle), std::sin(angle)};
     }
-    return polygon;
 }
 
 } // namespace
@@ -138,8 +178,14 @@ int UiShapes::SegmentsForRadius(float radius) {
 }
 
 void UiShapes::Rectangle(UiDrawWriter& writer, const UiRect& rect, const Vec4& color, const ShapeFill& fill) {
-    const Polygon quad{rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
-    Emit(writer, {quad}, rect, color, fill);
+    Pieces& shape = Shared().shape;
+    shape.Clear();
+    Polygon& quad = shape.Add();
+    quad.push_back(rect.min);
+    quad.push_back({rect.max.x, rect.min.y});
+    quad.push_back(rect.max);
+    quad.push_back({rect.min.x, rect.max.y});
+    Emit(writer, rect, color, fill);
 }
 
 void UiShapes::RoundedRectangle(UiDrawWriter& writer, const UiRect& rect, float radius, const Vec4& color,
@@ -154,8 +200,9 @@ void UiShapes::RoundedRectangle(UiDrawWriter& writer, const UiRect& rect, float 
                              {rect.max.x - radius, rect.max.y - radius},
                              {rect.min.x + radius, rect.max.y - radius},
                              {rect.min.x + radius, rect.min.y + radius}};
-    Polygon polygon;
-    polygon.reserve(static_cast<size_t>(4 * (perCorner + 1)));
+    Pieces& shape = Shared().shape;
+    shape.Clear();
+    Polygon& polygon = shape.Add();
     for (int c = 0; c < 4; ++c) {
         // Corner c sweeps from -90 + 90c to 90c degrees (anticlockwise, starting at the lower right).
         for (int s = 0; s <= perCorner; ++s) {
@@ -165,7 +212,7 @@ void UiShapes::RoundedRectangle(UiDrawWriter& writer, const UiRect& rect, float 
             polygon.push_back(corners[c] + radius * Vec2{std::cos(angle), std::sin(angle)});
         }
     }
-    Emit(writer, {polygon}, rect, color, fill);
+    Emit(writer, rect, color, fill);
 }
 
 void UiShapes::Circle(UiDrawWriter& writer, const Vec2& center, float radius, const Vec4& color,
@@ -174,7 +221,10 @@ void UiShapes::Circle(UiDrawWriter& writer, const Vec2& center, float radius, co
         return;
     }
     const UiRect bounds{center - Vec2{radius}, center + Vec2{radius}};
-    Emit(writer, {CirclePolygon(center, radius, SegmentsForRadius(radius))}, bounds, color, fill);
+    Pieces& shape = Shared().shape;
+    shape.Clear();
+    CirclePolygon(center, radius, SegmentsForRadius(radius), shape.Add());
+    Emit(writer, bounds, color, fill);
 }
 
 void UiShapes::Ring(UiDrawWriter& writer, const Vec2& center, float innerRadius, float outerRadius,
@@ -188,16 +238,22 @@ void UiShapes::Ring(UiDrawWriter& writer, const Vec2& center, float innerRadius,
         return;
     }
     const int segments = SegmentsForRadius(outerRadius);
-    const Polygon outer = CirclePolygon(center, outerRadius, segments);
-    const Polygon inner = CirclePolygon(center, innerRadius, segments);
-    std::vector<Polygon> pieces;
-    pieces.reserve(static_cast<size_t>(segments));
+    Scratch& scratch = Shared();
+    Polygon& outer = scratch.outer;
+    Polygon& inner = scratch.inner;
+    CirclePolygon(center, outerRadius, segments, outer);
+    CirclePolygon(center, innerRadius, segments, inner);
+    scratch.shape.Clear();
     for (size_t i = 0; i < outer.size(); ++i) {
         const size_t next = (i + 1) % outer.size();
-        pieces.push_back({inner[i], outer[i], outer[next], inner[next]});
+        Polygon& piece = scratch.shape.Add();
+        piece.push_back(inner[i]);
+        piece.push_back(outer[i]);
+        piece.push_back(outer[next]);
+        piece.push_back(inner[next]);
     }
     const UiRect bounds{center - Vec2{outerRadius}, center + Vec2{outerRadius}};
-    Emit(writer, pieces, bounds, color, fill);
+    Emit(writer, bounds, color, fill);
 }
 
 void UiShapes::Draw(UiDrawWriter& writer, const UiRect& rect, const ShapeStyle& style) {

@@ -43,6 +43,27 @@ std::optional<UiCameraView> UiSystem::Camera() const {
     return cameraProvider_ ? cameraProvider_() : std::nullopt;
 }
 
+bool UiSystem::OnScreen(const UiElementLayout& root, const Vec2& screenSize) {
+    if (!root.visible) {
+        return false;
+    }
+    // The canvas rectangle's box on screen, grown on every side by its larger side: an element that
+    // reaches a little past its canvas (a label above a bar) still counts.
+    const Vec2 corners[4] = {
+        root.rect.min, {root.rect.max.x, root.rect.min.y}, root.rect.max, {root.rect.min.x, root.rect.max.y}};
+    Vec2 low = RectLayout::Apply(root.localToScreen, corners[0]);
+    Vec2 high = low;
+    for (const Vec2& corner : corners) {
+        const Vec2 p = RectLayout::Apply(root.localToScreen, corner);
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const Vec2 size = high - low;
+    const float margin = std::max(size.x, size.y);
+    return high.x + margin >= 0.0f && low.x - margin <= screenSize.x && high.y + margin >= 0.0f &&
+           low.y - margin <= screenSize.y;
+}
+
 void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
     Engine* engine = Engine::Current();
     if (engine == nullptr) {
@@ -50,34 +71,46 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
     }
     UiViewport viewport = UiViewport::Current();
     viewport.camera = Camera();
-    struct RootCanvas {
-        Canvas* canvas;
-        UiElementLayout layout;
-        float depth;
-    };
-    std::vector<RootCanvas> roots;
-    for (Canvas* canvas : engine->world().FindObjectsOfType<Canvas>()) {
+    // Kept from frame to frame: a steady interface allocates nothing here.
+    std::vector<RootCanvas>& roots = rootsScratch_;
+    roots.clear();
+    engine->world().FindObjectsOfType(canvasScratch_);
+    culledCanvases_ = 0;
+    for (Canvas* canvas : canvasScratch_) {
         if (!canvas->enabled() || !canvas->IsRootCanvas()) {
             continue;
         }
         float depth = 0.0f;
-        if (canvas->renderMode == CanvasRenderMode::WorldSpace && viewport.camera) {
+        UiElementLayout layout = UiLayout::Root(*canvas, viewport);
+        if (canvas->renderMode == CanvasRenderMode::WorldSpace) {
+            // A world canvas off the screen (a health bar of a fighter out of view, or behind the
+            // camera) is neither laid out nor drawn: nothing of it could be seen or pressed.
+            if (!OnScreen(layout, viewport.screenSize)) {
+                ++culledCanvases_;
+                continue;
+            }
             depth =
                 UiLayout::WorldToScreen(*viewport.camera, viewport.screenSize, canvas->transform().position())
                     .z;
         }
-        roots.push_back({canvas, UiLayout::Root(*canvas, viewport), depth});
+        roots.push_back({canvas, layout, depth, roots.size()});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const RootCanvas& a, const RootCanvas& b) {
+    // Equal keys keep the order of creation (a plain sort with that as the last key: a stable sort
+    // would take a buffer from the heap every frame).
+    std::sort(roots.begin(), roots.end(), [](const RootCanvas& a, const RootCanvas& b) {
         const bool aWorld = a.canvas->renderMode == CanvasRenderMode::WorldSpace;
         const bool bWorld = b.canvas->renderMode == CanvasRenderMode::WorldSpace;
         if (aWorld != bWorld) {
             return aWorld;
         }
         if (aWorld) {
-            return a.depth > b.depth;
+            if (a.depth != b.depth) {
+                return a.depth > b.depth;
+            }
+        } else if (a.canvas->sortingOrder != b.canvas->sortingOrder) {
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
         }
-        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.order < b.order;
     });
     for (const RootCanvas& root : roots) {
         WalkObject(root.canvas->gameObject(), root.layout, Visit{}, visitor);

@@ -12,9 +12,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rs {
 
+class Canvas;
 class GameObject;
 class Selectable;
 
@@ -61,6 +63,12 @@ public:
     // Where to press the control (or element) at this object path: the centre of its rectangle in
     // screen pixels; empty when there is no such active element. Used by scripted input.
     std::optional<Vec2> PressPoint(const std::string& objectPath) const;
+    // World canvases left out of the last walk because they were off the screen.
+    size_t CulledCanvases() const { return culledCanvases_; }
+    // Whether a world canvas laid out as `root` can show anything on a screen of `screenSize` pixels:
+    // in front of the camera, and its rectangle (grown on every side by its larger side) overlapping
+    // the screen.
+    static bool OnScreen(const UiElementLayout& root, const Vec2& screenSize);
 
 private:
     struct Visit {
@@ -69,6 +77,12 @@ private:
         float alpha = 1.0f;
         bool interactable = true;
         bool blocksRaycasts = true;
+    };
+    struct RootCanvas {
+        Canvas* canvas;
+        UiElementLayout layout;
+        float depth;
+        size_t order; // among the root canvases found, in creation order
     };
     void Walk(const std::function<void(const Visit&)>& visitor) const;
     void WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
@@ -81,6 +95,9 @@ private:
     UiPointerRouter router_;
     Ref<Selectable> captured_;
     CameraProvider cameraProvider_;
+    mutable std::vector<Canvas*> canvasScratch_;
+    mutable std::vector<RootCanvas> rootsScratch_;
+    mutable size_t culledCanvases_ = 0;
 };
 
 } // namespace rs

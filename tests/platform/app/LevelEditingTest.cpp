@@ -10,6 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/RenderAssets.h"
 
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,35 @@ TEST_F(LevelEditing, LiveReloadRestartsTheSceneOnAChangeAndKeepsItOnErrors) {
     t_->Frame(2);
     EXPECT_EQ(live->Reloads(), 3);
     EXPECT_TRUE(live->Errors().empty());
+}
+
+// A reload that fails its check leaves the asset caches as the running scene knew them: copies made
+// after it still get the material as it was, not the half-edited file.
+TEST_F(LevelEditing, AFailedReloadKeepsTheAssetsTheRunningSceneUses) {
+    Write(root_ / "materials/paint.json", R"({ "color": "#FF0000" })");
+    const auto before = RenderAssets::LoadMaterial("materials/paint.json");
+    ASSERT_NE(before, nullptr);
+    auto watch = std::make_unique<LiveReload>(t_->engine(), 0.0f);
+    LiveReload* live = watch.get();
+    t_->engine().AddSystem(std::move(watch));
+    t_->Frame(2);
+
+    Write(root_ / "materials/paint.json", R"({ "color": "#00FF00" })");
+    std::string broken = kScene;
+    broken.replace(broken.find("\"size\""), 6, "\"sise\"");
+    Write(ScenePath(), broken);
+    t_->Frame(2);
+    ASSERT_FALSE(live->Errors().empty());
+    EXPECT_EQ(RenderAssets::LoadMaterial("materials/paint.json"), before);
+
+    // A good reload reads the material afresh.
+    Write(ScenePath(), kScene);
+    t_->Frame(2);
+    EXPECT_TRUE(live->Errors().empty());
+    const auto after = RenderAssets::LoadMaterial("materials/paint.json");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->color, Vec4(0, 1, 0, 1));
 }
 
 } // namespace

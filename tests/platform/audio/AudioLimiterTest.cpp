@@ -69,5 +69,80 @@ TEST_F(AudioLimiterTest, AudioSourcePlaysAreLimitedAndCounted) {
     EXPECT_EQ(limiter.Counts().at("sounds/click.wav").dropped, 6 - AudioLimiter::kDefaultVoiceLimit);
 }
 
+// A sound effect keeps pitch variants made when it loads: each is the whole sound, shorter when
+// pitched up and longer when pitched down. Music is streamed and has none.
+TEST_F(AudioLimiterTest, EffectClipsCarryPitchVariantsOfTheirLength) {
+    const std::shared_ptr<const AudioClip> shot = audio.Clip("sounds/shot.wav");
+    ASSERT_TRUE(shot && shot->IsValid());
+    ASSERT_EQ(shot->VariantCount(), 1 + static_cast<int>(AudioClip::kPitches.size()));
+    for (int v = 1; v < shot->VariantCount(); ++v) {
+        SCOPED_TRACE(v);
+        ASSERT_NE(shot->Chunk(v), nullptr);
+        EXPECT_NE(shot->Chunk(v), shot->Chunk(0));
+        EXPECT_NEAR(shot->Length(v), shot->Length() / AudioClip::Pitch(v), 0.003f);
+    }
+    EXPECT_EQ(shot->Length(99), shot->Length());
+    EXPECT_EQ(audio.Clip("music/city.wav")->VariantCount(), 1);
+
+    // A voice ends at its variant's own length.
+    AudioVoice high{};
+    for (int i = 0; i < 40 && !high.valid(); ++i) {
+        const AudioVoice v = limiter.Play(audio, "sounds/shot.wav", false, 1.0f, true);
+        if (audio.Channels().Variant(v) == 4) {
+            high = v;
+        } else {
+            audio.Channels().Stop(v);
+        }
+    }
+    ASSERT_TRUE(high.valid());
+    audio.Channels().Advance(shot->Length(4) - 0.002);
+    EXPECT_TRUE(audio.Channels().IsPlaying(high));
+    audio.Channels().Advance(0.004);
+    EXPECT_FALSE(audio.Channels().IsPlaying(high));
+}
+
+// Varied plays spread over the variants, from a generator seeded with the game's seed: the same seed
+// gives the same pitches (headless runs repeat), another seed others. Plain plays (a looping source,
+// a voice of the interface) keep the sound's own pitch.
+TEST_F(AudioLimiterTest, VariedPlaysPickPitchesFromTheSeedAndPlainPlaysKeepTheSound) {
+    auto pitches = [this](std::uint32_t seed) {
+        limiter.Seed(seed);
+        std::vector<int> picked;
+        for (int i = 0; i < 24; ++i) {
+            const AudioVoice v = limiter.Play(audio, "sounds/hit.wav", false, 1.0f, true);
+            picked.push_back(audio.Channels().Variant(v));
+            audio.Channels().Stop(v);
+        }
+        return picked;
+    };
+    const std::vector<int> first = pitches(7);
+    EXPECT_EQ(pitches(7), first);
+    EXPECT_NE(pitches(8), first);
+    const int variants = audio.Clip("sounds/hit.wav")->VariantCount();
+    for (int v = 0; v < variants; ++v) {
+        EXPECT_NE(std::find(first.begin(), first.end(), v), first.end())
+            << "variant " << v << " never picked";
+    }
+    for (int i = 0; i < 6; ++i) {
+        const AudioVoice v = limiter.Play(audio, "sounds/hit.wav", false, 1.0f, false);
+        EXPECT_EQ(audio.Channels().Variant(v), 0);
+        audio.Channels().Stop(v);
+    }
+
+    // Installing audio on an engine seeds the variation from the engine's seed.
+    EngineOptions options;
+    options.headless = true;
+    options.seed = 7;
+    test::TestEngine t(options);
+    InstallAudio(t.engine());
+    std::vector<int> seeded;
+    for (int i = 0; i < 24; ++i) {
+        const AudioVoice v = limiter.Play(audio, "sounds/hit.wav", false, 1.0f, true);
+        seeded.push_back(audio.Channels().Variant(v));
+        audio.Channels().Stop(v);
+    }
+    EXPECT_EQ(seeded, first);
+}
+
 } // namespace
 } // namespace rs

@@ -20,7 +20,7 @@ bool IsMusic(std::string_view name) {
 }
 
 TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
-    ASSERT_EQ(SoundSynth::Names().size(), 21u);
+    ASSERT_EQ(SoundSynth::Names().size(), 23u);
     int music = 0;
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);

@@ -218,5 +218,45 @@ TEST_F(UiSystemTest, WorldCanvasesProjectThroughTheCamera) {
     ui().SetCameraProvider(nullptr);
 }
 
+TEST_F(UiSystemTest, WorldCanvasesOffTheScreenAreNeitherLaidOutNorDrawn) {
+    // Bars 1 world unit wide at depth 10 through a camera that divides by the depth: the screen's
+    // right edge (720 px) is at x = 10, a bar is 36 px wide and counts as on screen while its
+    // rectangle, grown by 36 px on every side, still reaches the screen.
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+      {"name": "Centre", "position": [0, 0, 10], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                      {"type": "RectTransform", "sizeDelta": [100, 20]}, {"type": "Image"}]},
+      {"name": "JustOff", "position": [11, 0, 10], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                      {"type": "RectTransform", "sizeDelta": [100, 20]}, {"type": "Image"}]},
+      {"name": "Off", "position": [12, 0, 10], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                      {"type": "RectTransform", "sizeDelta": [100, 20]}, {"type": "Image"}]},
+      {"name": "FarLeft", "position": [-30, 0, 10], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                      {"type": "RectTransform", "sizeDelta": [100, 20]}, {"type": "Image"}]},
+      {"name": "Behind", "position": [0, 0, -10], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                      {"type": "RectTransform", "sizeDelta": [100, 20]}, {"type": "Image"}]}]})"));
+    UiCameraView camera;
+    camera.projection = Mat4{0.0f};
+    camera.projection[0][0] = 1.0f;
+    camera.projection[1][1] = 1.0f;
+    camera.projection[2][2] = 1.0f;
+    camera.projection[2][3] = 1.0f;
+    ui().SetCameraProvider([camera] { return camera; });
+    t.Frame();
+    EXPECT_EQ(ui().CulledCanvases(), 3u);
+    const UiDrawList& list = ui().DrawList();
+    ASSERT_EQ(list.vertices.size(), 8u); // the centre bar and the one just off the edge
+    EXPECT_NEAR(list.vertices[4].position.x, 360.0f + 11.0f * 36.0f - 18.0f, 1e-2f);
+    // Moved into view, a bar is drawn again.
+    t.Find("Off")->transform().SetPosition({5, 0, 10});
+    t.Frame();
+    EXPECT_EQ(ui().CulledCanvases(), 2u);
+    EXPECT_EQ(ui().DrawList().vertices.size(), 12u);
+    ui().SetCameraProvider(nullptr);
+}
+
 } // namespace
 } // namespace rs
