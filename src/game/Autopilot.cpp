@@ -186,6 +186,7 @@ void Autopilot::OnFrame(Engine& engine, int64_t frame) {
         pendingBuyCost_.reset();
         buyRefusals_ = 0;
         playPresses_ = 0;
+        tidied_ = false;
     }
     const View seen = Look(engine);
     if (seen != view_) {
@@ -244,6 +245,9 @@ void Autopilot::Enter(Engine& engine, View view) {
     }
     stillFor_ = 0.0f;
     detourLeft_ = 0.0f;
+    botsSeen_ = -1;
+    mostBotsSeen_ = 0;
+    engageFor_ = 0.0f;
     const std::string level = LevelName(engine);
     if (view == View::Win) {
         results_.push_back({level, true});
@@ -357,6 +361,72 @@ std::vector<Autopilot::Unit> Autopilot::UnitsOnGrid(Engine& engine) const {
     return units;
 }
 
+bool Autopilot::TidyUp(Engine& engine, const std::vector<Unit>& units) {
+    const Camera* camera = Camera::main();
+    GameObject* grid = ActiveObject(engine, "Grid");
+    if (camera == nullptr || grid == nullptr || units.empty()) {
+        return false;
+    }
+    // The cells on screen in reading order (their names are their numbers), and the unit on each
+    // (the unit stands on the cell nearest to it on the screen).
+    struct CellOnScreen {
+        int64_t number = 0;
+        Vec2 at{0.0f};
+        const Unit* unit = nullptr;
+    };
+    std::vector<CellOnScreen> cells;
+    for (const Transform* child : grid->transform().children()) {
+        const auto number = NumberIn(child->gameObject().name);
+        const Vec3 p = camera->WorldToScreenPoint(child->position());
+        if (number && child->gameObject().activeInHierarchy() && OnScreen(p)) {
+            cells.push_back({*number, Vec2{p.x, p.y}, nullptr});
+        }
+    }
+    if (cells.empty()) {
+        return false;
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    for (const Unit& unit : units) {
+        const auto nearest = std::min_element(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
+            return glm::distance(a.at, unit.screen) < glm::distance(b.at, unit.screen);
+        });
+        nearest->unit = &unit;
+    }
+    auto level = [](const Unit* unit) { return unit ? NumberIn(unit->object->name).value_or(0) : 0; };
+    // The order wanted: the units packed into the first cells, weakest first (new units, which come
+    // in at level 1, then go next to their equals). The first cell that differs gets the unit meant
+    // for it, from a later cell.
+    std::vector<int64_t> wanted;
+    for (const CellOnScreen& cell : cells) {
+        if (cell.unit != nullptr) {
+            wanted.push_back(level(cell.unit));
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const Unit* here = cells[i].unit;
+        if (here != nullptr && level(here) == wanted[i]) {
+            continue;
+        }
+        const Unit* meant = nullptr;
+        for (size_t j = i + 1; j < cells.size() && meant == nullptr; ++j) {
+            if (cells[j].unit != nullptr && level(cells[j].unit) == wanted[i]) {
+                meant = cells[j].unit;
+            }
+        }
+        if (meant == nullptr) {
+            return false;
+        }
+        Log::Info("autopilot: moving " + meant->object->name + " to cell " + std::to_string(cells[i].number) +
+                  (here != nullptr ? " (swapping it with " + here->object->name + ")" : ""));
+        Drag(meant->screen, cells[i].at, kDragMoves);
+        ++moves_;
+        swaps_ += here != nullptr ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
 void Autopilot::Settled(Engine& engine, const std::string& what) {
     shotTaken_ = true;
     ReadCash(engine);
@@ -464,6 +534,15 @@ void Autopilot::MergeGridStep(Engine& engine) {
         }
     }
 
+    // Once a visit, before playing, tidy the grid as a player does: weakest first, equals together.
+    if (!tidied_) {
+        tidied_ = true;
+        if (TidyUp(engine, units)) {
+            idle_ = kAfterGridAction;
+            return;
+        }
+    }
+
     if (playPresses_ < kPlayPresses) {
         if (const auto play = PressPoint(engine, "Canvas/PlayButton")) {
             if (playPresses_ > 0) {
@@ -547,10 +626,14 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
             isBot = false;
         }
     }
-    if (botsStanding != botsSeen_) {
-        botsSeen_ = botsStanding;
+    // A bot fell, or more came than ever stood: walk up to the next one from the full distance
+    // again. One that comes back (a tower owner respawning) does not count, or the squad would stand
+    // off a sentry for ever.
+    if (botsSeen_ < 0 || botsStanding < botsSeen_ || botsStanding > mostBotsSeen_) {
         engageFor_ = 0.0f;
     }
+    botsSeen_ = botsSeen_ < 0 ? botsStanding : std::min(botsSeen_, botsStanding); // the fewest so far
+    mostBotsSeen_ = std::max(mostBotsSeen_, botsStanding);
     bool holdStill = false;
     Vec2 heading{0.0f, 1.0f}; // nothing in sight: forward, the way the level runs
     if (target) {
@@ -741,7 +824,8 @@ std::string Autopilot::Summary() const {
     }
     out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + won + ")") << ", "
         << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + lost + ")") << '\n';
-    out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s)\n";
+    out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
+        << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';
     const auto events = ReadSentEvents();
     out << "autopilot: " << events.size() << " analytics event(s) in " << AnalyticsClient::FilePath() << '\n';

@@ -23,8 +23,9 @@ class GameObject;
 // save record, health values (only whether a fighter's model is still shown) or the bots' plans.
 //
 //   merge grid: merges two units of the same look (the unit object's template name) by dragging one
-//     onto the other, buys while the price is not dimmed and the wallet label covers it, then presses
-//     play;
+//     onto the other, buys while the price is not dimmed and the wallet label covers it, tidies up
+//     once a visit (one drag towards the units packed into the first cells in reading order,
+//     weakest first; a drag onto a unit swaps the two), then presses play;
 //   battle: holds a floating joystick pressed at the screen centre and drags it into the finish area
 //     once it shows (whatever still stands), else toward the nearest recruit on screen (a fighter
 //     still showing its pick-up ring), else toward the nearest bot still standing (stopping a few
@@ -87,6 +88,9 @@ public:
     // Purchases and merges that showed on the screen (the price went up; two equal units became one).
     int Purchases() const { return purchases_; }
     int Merges() const { return merges_; }
+    // Tidy-up drags of a unit to another cell, and how many of them swapped two units.
+    int Moves() const { return moves_; }
+    int Swaps() const { return swaps_; }
     int LevelsWon() const;
     int LevelsLost() const;
     // The wallet as its label last read ("" when no label was seen).
@@ -133,6 +137,8 @@ private:
     bool RunPointerStep();
     std::optional<Vec2> PressPoint(Engine& engine, const std::string& path) const;
     std::vector<Unit> UnitsOnGrid(Engine& engine) const;
+    // One tidy-up drag (see the class comment); false if the grid is in order.
+    bool TidyUp(Engine& engine, const std::vector<Unit>& units);
     // The ground direction (x, z) to steer along, or nullopt to stand still.
     std::optional<Vec2> ChooseHeading(Engine& engine);
     void ReadCash(Engine& engine);
@@ -158,6 +164,7 @@ private:
     std::optional<std::string> pendingBuyCost_;
     int buyRefusals_ = 0;
     int playPresses_ = 0;
+    bool tidied_ = false;
 
     // Battle.
     bool joystickHeld_ = false;
@@ -165,6 +172,7 @@ private:
     Vec2 stuckAnchor_{0.0f};
     float stillFor_ = 0.0f;
     int botsSeen_ = -1;
+    int mostBotsSeen_ = 0;
     float engageFor_ = 0.0f; // real seconds since a bot last fell
     float detourLeft_ = 0.0f;
     int detourSide_ = 1;
@@ -177,6 +185,8 @@ private:
     std::vector<Visit> visits_;
     int purchases_ = 0;
     int merges_ = 0;
+    int moves_ = 0;
+    int swaps_ = 0;
     std::string cashShown_;
     std::vector<std::string> screenshots_;
     std::string screenshotPrefix_;

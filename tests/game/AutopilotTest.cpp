@@ -136,7 +136,8 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_EQ(worth, 1 + autopilot.Purchases());
 }
 
-// A run through the first eight battle levels, headless on the silent output: every sound in
+// A run through every battle level of the cycle from a new save, headless on the silent output: every
+// level is won in order with what the levels pay, and every sound in
 // assets/sounds/ and every music loop in assets/music/ is heard at least once, and the summary names each
 // clip with its count. So that the run also meets a defeat (its jingle and the revive countdown's tick), the
 // squad is struck down once, a few seconds into the first battle; the autopilot continues and plays on.
@@ -147,11 +148,10 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     ASSERT_TRUE(AudioSystem::Get().IsNull());
     CommandLine options;
     options.headless = true;
-    options.frames = 60 * 1500;
+    const int levels = t.engine().SceneCount() - 1;
+    options.frames = 60 * 150 * levels; // far more than the run needs
     Autopilot::Options autopilotOptions;
-    // Eight wins take the run through every theme (the snow levels start at Level_07); the later,
-    // harder levels need a squad bigger than a run from a new save has by then.
-    autopilotOptions.stopAfterWins = 8;
+    autopilotOptions.stopAfterWins = levels;
     Autopilot autopilot(autopilotOptions);
     int battleFrames = 0;
     bool struck = false;
@@ -178,13 +178,10 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
                             [](const Autopilot::Visit& v) { return v.view == View::Defeat; }))
         << autopilot.Summary();
 
-    // Sounds of things the shipped levels and this run do not meet yet: rocket pickups, launchers and
-    // explosions, a respawning player tower (no level has them), moving a unit to an empty cell (the
-    // autopilot only merges) and level-5 units' blasters (its squad does not get that far). Each is
-    // played by its own test; take a clip off this list once a level brings it into the run.
-    const std::set<std::string> notInTheRun = {"sounds/pickup.wav",    "sounds/launch.wav",
-                                               "sounds/explosion.wav", "sounds/respawn.wav",
-                                               "sounds/swap.wav",      "sounds/shot_blaster.wav"};
+    // Sounds the squad game never makes: a rocket-ammo pickup arms only the earlier single fighter's
+    // launcher, which squad members do not carry, and a player tower's keeper falls only to an enemy
+    // tower or a bomb, which no level has beside it. Each is played by its own test.
+    const std::set<std::string> notInTheRun = {"sounds/pickup.wav", "sounds/respawn.wav"};
     const auto sounds = autopilot.SoundsPlayed();
     int clips = 0;
     std::vector<std::string> files;
@@ -203,6 +200,8 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
         EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
     }
     EXPECT_GE(clips, 22);
+    // Tidying the grid swapped two units at least once (the swap sound above).
+    EXPECT_GE(autopilot.Swaps(), 1) << autopilot.Summary();
     const std::string summary = autopilot.Summary();
     EXPECT_NE(summary.find(" sound(s) played, "), std::string::npos) << summary;
     EXPECT_NE(summary.find("  music/theme.ogg "), std::string::npos) << summary;

@@ -1,6 +1,5 @@
-#include "TestEngine.h"
+#include "LevelFixture.h"
 #include "flow/NextLevel.h"
-#include "game/GameModules.h"
 #include "platform/SceneManager.h"
 #include "progress/SaveSystem.h"
 
@@ -10,26 +9,12 @@
 namespace rs::test {
 namespace {
 
-// The whole game (every type, every engine system) over the real build list, started in scene 0 as
-// the game starts, so that the save component lives across the loads.
-class LevelCycleTest : public ::testing::Test {
+class LevelCycleTest : public LevelFixture {
 protected:
     void SetUp() override {
-        RegisterAllTypes();
-        InstallSystems(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame();
+        LevelFixture::SetUp();
         ASSERT_NE(SaveSystem::instance(), nullptr);
     }
-
-    void ExpectNoErrors(const std::string& during) {
-        for (const std::string& e : t.Errors()) {
-            ADD_FAILURE() << during << ": " << e;
-        }
-        t.ClearLog();
-    }
-
-    TestEngine t;
 };
 
 TEST_F(LevelCycleTest, EveryBattleLevelLoadsAndRuns) {
@@ -38,9 +23,8 @@ TEST_F(LevelCycleTest, EveryBattleLevelLoadsAndRuns) {
     EXPECT_EQ(t.engine().Scenes()[0].name, "MergeGrid");
     EXPECT_EQ(t.engine().Scenes()[1].name, "Level_01");
     ExpectNoErrors("scene 0");
-    for (int index = 1; index < count; ++index) {
-        const std::string name = t.engine().Scenes()[static_cast<size_t>(index)].name;
-        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << name;
+    for (const auto& [index, name] : Levels()) {
+        ASSERT_TRUE(LoadLevel(index, 0)) << name;
         EXPECT_NE(t.Find("BattleManager"), nullptr) << name;
         EXPECT_NE(t.Find("PlayerTeam"), nullptr) << name;
         EXPECT_NE(t.Find("Canvas"), nullptr) << name;

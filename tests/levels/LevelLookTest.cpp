@@ -1,8 +1,6 @@
-#include "TestEngine.h"
-#include "game/GameModules.h"
+#include "LevelFixture.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/render/Camera.h"
@@ -21,15 +19,8 @@ namespace {
 // What the player sees of every battle level at its start: the squad laid out so that no two
 // fighters overlap, and a camera that looks ahead over the level rather than down at a patch of
 // ground.
-class LevelLook : public ::testing::Test {
+class LevelLook : public LevelFixture {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        InstallSystems(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame();
-    }
-
     // The widest fighter of the roster's templates, across (x) its figure at its template's scale.
     static float WidestFighter(const TeamManager& roster) {
         float widest = 0.0f;
@@ -60,16 +51,11 @@ protected:
         }
         return widest;
     }
-
-    test::TestEngine t;
 };
 
 TEST_F(LevelLook, SquadFightersStandApartAndTheCameraLooksAhead) {
-    const int count = SceneManager::sceneCountInBuildSettings();
-    for (int index = 1; index < count; ++index) {
-        const std::string name = t.engine().Scenes()[static_cast<size_t>(index)].name;
-        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << name;
-        t.Frame(2);
+    for (const auto& [index, name] : Levels()) {
+        ASSERT_TRUE(LoadLevel(index, 2)) << name;
         TeamManager* roster = TeamManager::instance();
         ASSERT_NE(roster, nullptr) << name;
         const float width = WidestFighter(*roster);

@@ -3,16 +3,11 @@
 // counts), and by nobody, when the squad must be lost. One test case per
 // level and way of playing, so that CTest runs the levels in parallel.
 
-#include "TestEngine.h"
+#include "LevelFixture.h"
 #include "game/Autopilot.h"
-#include "game/GameModules.h"
-#include "platform/Assets.h"
 
-#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -26,43 +21,10 @@ constexpr float kShortestWin = 40.0f; // seconds of game time
 constexpr float kLongestWin = 90.0f;
 constexpr float kIdleLossWithin = 120.0f;
 
-// The battle levels of the build list (every scene but the merge grid), by scene name.
-std::vector<std::string> BattleLevels() {
-    std::vector<std::string> names;
-    std::ifstream file(Assets::Resolve("build.json"));
-    const nlohmann::json build = nlohmann::json::parse(file, nullptr, false);
-    if (!build.is_object() || !build.contains("scenes")) {
-        return {"build.json unreadable"};
-    }
-    for (const auto& scene : build["scenes"]) {
-        std::string name = scene.get<std::string>();
-        name = name.substr(name.find_last_of('/') + 1);
-        name = name.substr(0, name.find('.'));
-        if (name != "MergeGrid") {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-// A test name from a scene name ("Level_07" stays as it is).
-std::string CaseName(const ::testing::TestParamInfo<std::string>& param) {
-    std::string name = param.param;
-    for (char& c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
-            c = '_';
-        }
-    }
-    return name;
-}
-
-class LevelPlayTest : public ::testing::TestWithParam<std::string> {
+class LevelPlayTest : public test::LevelParamFixture {
 protected:
     void SetUp() override {
-        RegisterAllTypes();
-        InstallSystems(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame();
+        test::LevelParamFixture::SetUp();
         const int index = t.engine().SceneIndex(GetParam());
         ASSERT_GT(index, 0) << GetParam() << " is not in the build list";
         ASSERT_TRUE(t.engine().LoadSceneNow(index));
@@ -74,8 +36,6 @@ protected:
         GameObject* object = t.Find(path);
         return object != nullptr && object->activeInHierarchy();
     }
-
-    test::TestEngine t;
 };
 
 TEST_P(LevelPlayTest, TheAutopilotWinsInTime) {
@@ -114,6 +74,7 @@ TEST_P(LevelPlayTest, ASquadLeftStandingIsLost) {
     EXPECT_TRUE(t.Errors().empty()) << t.Errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildList, LevelPlayTest, ::testing::ValuesIn(BattleLevels()), CaseName);
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelPlayTest, ::testing::ValuesIn(test::BattleLevels()),
+                         test::LevelCaseName);
 } // namespace
 } // namespace rs

@@ -1,9 +1,7 @@
-#include "TestEngine.h"
+#include "LevelFixture.h"
 #include "battle/EnemyController.h"
-#include "game/GameModules.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshData.h"
@@ -24,15 +22,8 @@ namespace {
 // to: a spot of the squad's own walkable floor (the navigation island it starts on, at its height,
 // not inside a wall), within the squad's fire radius, from which a shot flying from the gun's muzzle
 // height at the target's position meets the target before anything that stops shots.
-class LevelReach : public ::testing::Test {
+class LevelReach : public LevelFixture {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        InstallSystems(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame();
-    }
-
     // What a squad shot meets first on its way from `from` toward `to`, or null. Squad members and
     // their shots do not stop it (a shot ignores its own side).
     static GameObject* FirstHit(Vec3 from, const Vec3& to, float range, uint32_t mask) {
@@ -52,12 +43,9 @@ protected:
         }
         return nullptr;
     }
-
-    TestEngine t;
 };
 
 TEST_F(LevelReach, EveryBotAndTowerCanBeShotFromWhereTheSquadCanGo) {
-    const int count = SceneManager::sceneCountInBuildSettings();
     const ProjectSettings& project = t.engine().project();
     const int projectileLayer = project.LayerIndex("Projectile");
     ASSERT_GE(projectileLayer, 0);
@@ -69,10 +57,9 @@ TEST_F(LevelReach, EveryBotAndTowerCanBeShotFromWhereTheSquadCanGo) {
     }
     const uint32_t fighterLayers = static_cast<uint32_t>(project.LayerMask({"Team", "Bot"}));
 
-    for (int index = 1; index < count; ++index) {
-        const std::string name = t.engine().Scenes()[static_cast<size_t>(index)].name;
-        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << name;
-        t.Frame(10); // towers have spawned their owners, agents stand on the mesh
+    for (const auto& [index, name] : Levels()) {
+        ASSERT_TRUE(LoadLevel(index, 10))
+            << name; // towers have spawned their owners, agents stand on the mesh
         TeamManager* roster = TeamManager::instance();
         ASSERT_NE(roster, nullptr) << name;
         ASSERT_FALSE(roster->TeamMemberTransforms().empty()) << name;
