@@ -9,7 +9,8 @@
 // the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
 //
 //   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
-//   measures N frames instead of 2,000.
+//   measures N frames instead of 2,000; RS_FORMATION=dense packs the squad with the formation
+//   component's defaults instead of the levels' values.
 #include "HeapCounter.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
@@ -91,7 +92,14 @@ struct WorstBattle {
             objects += R"(, {"template": "templates/towers/EnemyTower.json", "name": "T)" +
                        std::to_string(i) + R"(", "position": [)" + std::to_string(x) + R"(, 0, 55]})";
         }
-        if (!t.LoadScene(test::SquadScene(objects))) {
+        // The squad in the levels' formation (rings 1.5 m apart, points 1.5 m apart along a ring):
+        // the component's defaults (rings 0.2 m apart for capsules 0.8 m wide) pack the members four
+        // deep into each other, which no level does. RS_FORMATION=dense measures that packing.
+        const char* formation = std::getenv("RS_FORMATION");
+        const bool dense = formation != nullptr && std::string(formation) == "dense";
+        const std::string roster =
+            dense ? "" : R"(, "prefabColliderRadius": 0.75, "offsetBetweenWaves": 1.5)";
+        if (!t.LoadScene(test::SquadScene(objects, roster))) {
             return;
         }
         test::StartSquad(t, {1, 1, 1, 1, 1, 1, 1, 1, 1});

@@ -21,6 +21,7 @@
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "team/BaseCharacter.h"
+#include "weapons/BaseAmmo.h"
 
 #include <cmath>
 
@@ -201,7 +202,12 @@ void TowerManager::Fire(const Vec3& target) {
         return;
     }
     PointAt(*pivot, target);
-    gameObject().world().Instantiate(*weapon, pivot->position(), pivot->rotation());
+    // A spare shell of the template flies again if there is one (see BaseAmmo::TakeShot); like a
+    // copy, it is active when the template is.
+    GameObject* shell = BaseAmmo::TakeShot(*weapon, pivot->position(), pivot->rotation());
+    if (shell != nullptr && weapon->activeSelf()) {
+        shell->SetActive(true);
+    }
     AudioSystem::Get().PlayOnce(shotClip.path());
     if (BurstEmitter* flash = BurstEmitter::Find("MuzzleFlash")) {
         flash->EmitAt(pivot->position(), pivot->rotation());

@@ -16,7 +16,11 @@ void GameObject::SetTag(const std::string& tag) {
 }
 
 void GameObject::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped != layer_) {
+        layer_ = clamped;
+        Transform::NoteChange(); // colliders follow their object's layer at the next sync
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -7,6 +7,8 @@
 
 namespace rs {
 
+std::atomic<uint64_t> Transform::changeCount_{0};
+
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
     Touch();

@@ -3,6 +3,8 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,12 +70,21 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; systems compare it to skip work.
     uint64_t Version() const;
+    // Counts every move of any transform and every change of an object's layer, process-wide: while
+    // it stays the same nothing has been placed anywhere, so a system that brought itself up to date
+    // at one count need not look again (the physics queries' sync). Safe to bump from the worker
+    // threads that place objects in parallel.
+    static uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
+    static void NoteChange() { changeCount_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();
-    void Touch() { ++localVersion_; }
+    void Touch() {
+        ++localVersion_;
+        NoteChange();
+    }
 
     GameObject* gameObject_;
     Vec3 localPosition_{0.0f};
@@ -82,6 +93,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t localVersion_ = 0;
+    static std::atomic<uint64_t> changeCount_;
 };
 
 } // namespace rs

@@ -15,6 +15,9 @@
 #include "platform/render/Camera.h"
 #include "team/BaseCharacter.h"
 #include "team/CameraShake.h"
+#include "weapons/Missle.h"
+
+#include <algorithm>
 
 namespace rs {
 
@@ -35,7 +38,78 @@ void BaseAmmo::ShakeMainCamera(float seconds) {
     }
 }
 
+GameObject* BaseAmmo::TakeShot(GameObject& prefab, const Vec3& position, const Quat& rotation) {
+    BaseAmmo* pool = prefab.GetComponent<BaseAmmo>();
+    const bool pooled = pool != nullptr && dynamic_cast<Missle*>(pool) == nullptr;
+    while (pooled && !pool->spares_.empty()) {
+        GameObject* spare = pool->spares_.back().Get();
+        pool->spares_.pop_back();
+        if (spare == nullptr || spare->IsDestroying() || spare->activeSelf()) {
+            continue; // removed with its scene, or taken over by other code
+        }
+        spare->transform().SetPositionAndRotation(position, rotation);
+        if (BaseAmmo* ammo = spare->GetComponent<BaseAmmo>()) {
+            ammo->relaunch_ = true;
+            return spare;
+        }
+    }
+    GameObject* copy = prefab.world().Instantiate(prefab, position, rotation);
+    if (copy != nullptr && pooled) {
+        if (BaseAmmo* ammo = copy->GetComponent<BaseAmmo>()) {
+            ammo->pool_ = pool;
+        }
+    }
+    return copy;
+}
+
+void BaseAmmo::Remove(float delay) {
+    BaseAmmo* pool = pool_.Get();
+    if (pool == nullptr || gameObject().IsDestroying()) {
+        gameObject().world().Destroy(&gameObject(), delay);
+        return;
+    }
+    // Like a removal, at the end of the frame in which `delay` seconds of game time have passed.
+    returning_ = true;
+    returnAt_ = Time::time() + static_cast<double>(std::max(delay, 0.0f));
+}
+
+void BaseAmmo::LateUpdate() {
+    if (returning_ && Time::time() >= returnAt_) {
+        ReturnToTemplate();
+    }
+}
+
+void BaseAmmo::ReturnToTemplate() {
+    BaseAmmo* pool = pool_.Get();
+    if (pool == nullptr) {
+        gameObject().world().Destroy(&gameObject());
+        return;
+    }
+    timer = 0.0f;
+    exploded = false;
+    removed_ = false;
+    returning_ = false;
+    launchFrame_ = -1;
+    owner_ = nullptr;
+    gameObject().SetActive(false);
+    pool->spares_.emplace_back(&gameObject());
+}
+
+void BaseAmmo::OnEnable() {
+    if (relaunch_) {
+        relaunch_ = false;
+        Launch(); // a spare flying again runs the creation step as a new copy would
+        // ...and first moves when a new copy would: its first physics step comes with the next frame
+        // (a copy starts at the frame's start phase after the steps).
+        launchFrame_ = Time::frameCount();
+    }
+}
+
 void BaseAmmo::Awake() {
+    Launch();
+}
+
+void BaseAmmo::Launch() {
     transform().SetParent(nullptr, true);
     if (GameObject* effect = explosionPrefab.Get()) {
         destroyDelayVFX = EffectDuration(*effect);
@@ -52,14 +126,14 @@ bool BaseAmmo::Fly() {
     timer += dt;
     if (timer > itselfDestroyTime) {
         removed_ = true;
-        gameObject().world().Destroy(&gameObject());
+        Remove();
         return true;
     }
     return false;
 }
 
 void BaseAmmo::FixedUpdate() {
-    if (exploded || removed_) {
+    if (exploded || removed_ || launchFrame_ == Time::frameCount()) {
         return;
     }
     Fly();
@@ -91,7 +165,7 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
                        hit.tag() + "\" but without a fighter component");
         }
         removed_ = true;
-        gameObject().world().Destroy(&gameObject());
+        Remove();
         return;
     }
     if (isPlayer) {
@@ -115,7 +189,7 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
     fighter->Damage(damage);
     AudioSystem::Get().PlayOnce(hitClip.path());
     exploded = true;
-    gameObject().world().Destroy(&gameObject(), destroyDelayVFX);
+    Remove(destroyDelayVFX);
     if (victimIsBot) {
         if (GameObject* effect = jelyDamage.Get()) {
             GameObject* copy =

@@ -7,6 +7,9 @@
 #include "platform/audio/AudioClipRef.h"
 #include "team/BaseCharacter.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace rs {
 
 class AudioSource;
@@ -57,8 +60,20 @@ public:
     // ancestor); nothing without a main camera or shake component.
     static void ShakeMainCamera(float seconds);
 
+    // A shot of `prefab` (a template with a projectile component, switched off by the caller) at this
+    // pose, still inactive so that the caller can aim it and set its owner before activating it: a
+    // plain projectile that an earlier shot of the same template left behind, or else a new copy.
+    // Plain projectiles made here go back to their template when they are removed (switched off with
+    // their physics body kept, their state reset), so a battle stops copying templates once it holds
+    // as many shots as fly at once. Rockets are always new copies and are destroyed when done.
+    static GameObject* TakeShot(GameObject& prefab, const Vec3& position, const Quat& rotation);
+    // Spare shots kept by this template's projectile (for tests and benchmarks).
+    size_t SpareCount() const { return spares_.size(); }
+
     void Awake() override;
+    void OnEnable() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
 
     static void Register(TypeBuilder<BaseAmmo>& type);
@@ -73,9 +88,24 @@ protected:
     // Set once the projectile asked for its own removal (timed out or touched a non-fighter): later
     // physics steps and contacts of the same frame are ignored.
     bool removed_ = false;
+    // Removes the projectile now or after `delay` seconds: a shot from TakeShot goes back to its
+    // template's spares, any other is destroyed.
+    void Remove(float delay = 0.0f);
 
 private:
+    // The creation step (detach, effect duration, launch sound).
+    void Launch();
+    void ReturnToTemplate();
+
     Ref<BaseCharacter> owner_;
+    // Kept by TakeShot: the template's projectile this shot returns to, and on a template the shots
+    // waiting to fly again.
+    Ref<BaseAmmo> pool_;
+    std::vector<Ref<GameObject>> spares_;
+    bool relaunch_ = false;
+    bool returning_ = false;
+    double returnAt_ = 0.0;
+    int64_t launchFrame_ = -1; // a spare's relaunch frame: it waits for the next, as a copy would
 };
 
 } // namespace rs

@@ -42,8 +42,12 @@ void BaseWeapon::AutoAim() {
     const Vec3 origin = transform().position();
     const Vec3 forward = transform().forward();
     const std::string& ownTag = gameObject().tag();
-    std::vector<Collider*> kept;
-    for (Collider* c : Physics::OverlapSphere(origin, autoAimDistance, aimMask.value)) {
+    // Storage kept by the weapon: a battle's guns aim hundreds of times a second.
+    std::vector<Collider*>& found = aimFound_;
+    std::vector<Collider*>& kept = aimKept_;
+    Physics::OverlapSphere(origin, autoAimDistance, found, aimMask.value);
+    kept.clear();
+    for (Collider* c : found) {
         const GameObject& obj = c->gameObject();
         if (!obj.CompareTag("Bot") && !obj.CompareTag("Mark")) {
             continue;
@@ -82,11 +86,12 @@ void BaseWeapon::Shoot(const Vec3& target) {
     // activation, after its owner is set.
     const bool wasActive = prefab->activeSelf();
     prefab->SetActive(false);
-    GameObject* copy =
-        gameObject().world().Instantiate(*prefab, pivot->position(), carrier->transform().rotation());
+    GameObject* copy = BaseAmmo::TakeShot(*prefab, pivot->position(), carrier->transform().rotation());
     if (copy) {
         copy->transform().LookAt(target);
-        copy->GetComponent<BaseAmmo>()->SetOwner(carrier);
+        if (BaseAmmo* shot = copy->GetComponent<BaseAmmo>()) {
+            shot->SetOwner(carrier);
+        }
         copy->SetActive(true);
         AudioSystem::Get().PlayOnce(shotClip.path(), kShotVolume);
         if (BurstEmitter* flash = BurstEmitter::Find(kMuzzleFlash)) {

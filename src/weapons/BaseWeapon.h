@@ -73,6 +73,9 @@ protected:
 private:
     void Shoot(const Vec3& target);
     void AutoAim();
+
+    std::vector<Collider*> aimFound_;
+    std::vector<Collider*> aimKept_;
 };
 
 } // namespace rs

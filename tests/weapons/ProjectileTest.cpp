@@ -91,7 +91,9 @@ TEST_F(ProjectileTest, PlainProjectileHitsByTagAndOwner) {
             EXPECT_GT(shot->transform().position().z, 20.0f);
             EXPECT_EQ(pushed, 0.0f);
         } else {
-            EXPECT_FALSE(shot) << "removed after its hit effect (0.3 s)";
+            // A gun's shot goes back to its template's spares; a hand-made copy is destroyed.
+            EXPECT_TRUE(!shot || !shot->gameObject().activeInHierarchy())
+                << "removed after its hit effect (0.3 s)";
             if (c.ignoreForBurst) {
                 EXPECT_EQ(pushed, 0.0f);
             } else {
@@ -99,6 +101,56 @@ TEST_F(ProjectileTest, PlainProjectileHitsByTagAndOwner) {
             }
         }
     }
+}
+
+// A gun's shot that is done (timed out, hit, or touched a wall) flies again as the next shot of the
+// same template, as if new: from the muzzle, with the new owner, its lifetime and hit state reset and
+// its physics body back in the world.
+TEST_F(ProjectileTest, GunShotsFlyAgainFromTheTemplatesSpares) {
+    ASSERT_TRUE(Load(std::string(kCamera) + "," +
+                     Fighter("S", "Player", "[0, 0, 0]", R"("Gun:GunSmall": {"cooldown": 0})") + "," +
+                     Fighter("T", "Bot", "[0, 0, 8]", R"("BaseCharacter": {"ignoreForBurst": true})") + "," +
+                     R"(
+        {"name": "Wall", "position": [-6, 1.1, 8], "components": [{"type": "BoxCollider", "size": [2, 2, 0.5]}]})"));
+    BaseWeapon& gun = *F("S").weapon;
+    const BaseAmmo& proto = *gun.ammoPrefab->GetComponent<BaseAmmo>();
+    const Vec3 atBot{0.35f, 1.1f, 8.0f};
+    gun.Fire(atBot);
+    ASSERT_EQ(Projectiles().size(), 1u);
+    Ref<BaseAmmo> first = Projectiles().front();
+    t.Frame(40); // hit at 0.25 s (the bot is not pushed away), gone 0.3 s later
+    ASSERT_TRUE(first) << "kept for the next shot";
+    EXPECT_FALSE(first->gameObject().activeInHierarchy());
+    EXPECT_EQ(proto.SpareCount(), 1u);
+    EXPECT_EQ(F("T").Health(), 90);
+
+    struct Case {
+        const char* what;
+        Vec3 target;
+        int health;
+    };
+    const Case cases[] = {
+        {"hits the bot again", atBot, 80},
+        {"vanishes at the wall", {-6.0f, 1.1f, 8.0f}, 80},
+        {"times out in the open", {6.0f, 1.1f, 40.0f}, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gun.Fire(c.target);
+        ASSERT_EQ(Projectiles().size(), 1u);
+        BaseAmmo& again = *Projectiles().front();
+        EXPECT_EQ(&again, first.Get()) << "the spare flies, no new copy";
+        EXPECT_EQ(proto.SpareCount(), 0u);
+        EXPECT_EQ(again.Owner(), &F("S"));
+        EXPECT_EQ(again.Timer(), 0.0f);
+        EXPECT_FALSE(again.IsExploded());
+        EXPECT_LT(glm::distance(again.transform().position(), gun.AmmoSpawnPivot()->position()), 1e-4f);
+        t.Frame(100); // past its 1.5 s lifetime
+        EXPECT_EQ(F("T").Health(), c.health);
+        EXPECT_TRUE(Projectiles().empty());
+        EXPECT_EQ(proto.SpareCount(), 1u);
+    }
+    EXPECT_TRUE(t.Errors().empty());
 }
 
 TEST_F(ProjectileTest, HitStopsTheProjectileAndDamagesOnce) {

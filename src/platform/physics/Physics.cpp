@@ -23,16 +23,24 @@ PhysicsSystem* Synced() {
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                                               bool includeTriggers) {
     std::vector<Collider*> result;
+    OverlapSphere(centre, radius, result, layerMask, includeTriggers);
+    return result;
+}
+
+void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                            bool includeTriggers) {
+    out.clear();
     PhysicsSystem* system = Synced();
     if (system == nullptr) {
-        return result;
+        return;
     }
-    for (uint32_t id : system->world().OverlapSphere(centre, radius, layerMask, includeTriggers)) {
+    thread_local std::vector<uint32_t> ids;
+    system->world().OverlapSphere(centre, radius, layerMask, includeTriggers, ids);
+    for (uint32_t id : ids) {
         if (Collider* c = system->FindCollider(id)) {
-            result.push_back(c);
+            out.push_back(c);
         }
     }
-    return result;
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,

@@ -33,6 +33,9 @@ public:
     // Colliders touching the sphere, in creation order, each once.
     static std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius,
                                                 uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // The same into the caller's storage (kept from query to query, so a steady frame allocates nothing).
+    static void OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
+                              uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     // Nearest hit; a ray starting inside a collider does not hit that collider.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -272,6 +273,13 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::SyncTransforms() {
+    // Every query asks for this, hundreds of times a step in a battle: once nothing has been placed
+    // since the last walk, the bodies are where their transforms are.
+    const uint64_t changes = Transform::ChangeCount();
+    if (changes == syncedChanges_) {
+        return;
+    }
+    syncedChanges_ = changes;
     for (auto& [id, c] : colliders_) {
         SyncCollider(*c);
     }

@@ -14,6 +14,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +64,8 @@ private:
     PhysicsWorld world_;
     std::unordered_map<uint32_t, Collider*> colliders_; // by instance id
     std::vector<Rigidbody*> bodies_;
-    std::vector<Component*> receivers_; // one event's receivers, storage kept between steps
+    std::vector<Component*> receivers_;     // one event's receivers, storage kept between steps
+    uint64_t syncedChanges_ = ~uint64_t{0}; // Transform::ChangeCount() at the last full sync
 };
 
 } // namespace rs

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/GroundPlaneShape.h"
+#include "platform/physics/IndexedPairCache.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <algorithm>
@@ -310,7 +311,8 @@ struct PhysicsWorld::Impl {
     GroundContactAlgorithm::CreateFunc groundContact;
     GroundContactAlgorithm::CreateFunc groundSwapped;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    IndexedPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<uint32_t> slotGroups; // per slot, read by the pair filter

@@ -213,6 +213,29 @@ TEST_F(PhysicsSystemTest, ProjectSettingsLayersAndQueries) {
     EXPECT_EQ(Physics::OverlapSphere({0, 50, 0}, 0.5f).size(), 1u);
 }
 
+// Queries skip the sync while nothing was placed; every kind of change between two queries is still
+// seen: a move, a parent's move, a layer change, and a move made after a query that synced.
+TEST_F(PhysicsSystemTest, QueriesSeeEveryChangeSinceTheLastQuery) {
+    ASSERT_TRUE(Load(R"(
+        {"name": "A", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]},
+        {"name": "Holder", "position": [10, 0, 0], "children": [
+            {"name": "B", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]}]})"));
+    const auto count = [](const Vec3& at, uint32_t mask = Physics::kAllLayers) {
+        return Physics::OverlapSphere(at, 0.25f, mask).size();
+    };
+    EXPECT_EQ(count({0, 1, 0}), 1u);
+    EXPECT_EQ(count({0, 1, 0}), 1u) << "nothing moved: the same answer";
+    t.Find("A")->transform().SetPosition({0, 1, 20});
+    EXPECT_EQ(count({0, 1, 0}), 0u);
+    EXPECT_EQ(count({0, 1, 20}), 1u);
+    t.Find("Holder")->transform().SetPosition({10, 0, 30});
+    EXPECT_EQ(count({10, 1, 0}), 0u) << "a parent's move carries the child's collider";
+    EXPECT_EQ(count({10, 1, 30}), 1u);
+    t.Find("A")->SetLayer(4);
+    EXPECT_EQ(count({0, 1, 20}, 1u << 0), 0u) << "a layer change reaches the next query";
+    EXPECT_EQ(count({0, 1, 20}, 1u << 4), 1u);
+}
+
 TEST_F(PhysicsSystemTest, RuntimeChangesReachTheWorld) {
     ASSERT_TRUE(Load(std::string(kFloor) + R"(,
         {"name": "Box", "position": [0, 5, 0], "scale": [2, 2, 2], "components": [
