@@ -48,9 +48,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base steps mark the component as one without that step, and the world stops calling it
+    // (most components of a big battle have no Update of their own). An override must not call them.
+    virtual void FixedUpdate() { noSteps_ |= kNoFixedUpdate; }
+    virtual void Update() { noSteps_ |= kNoUpdate; }
+    virtual void LateUpdate() { noSteps_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -70,7 +72,11 @@ private:
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;        // OnEnable delivered and OnDisable not yet
+    bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
+    static constexpr uint8_t kNoFixedUpdate = 1;
+    static constexpr uint8_t kNoUpdate = 2;
+    static constexpr uint8_t kNoLateUpdate = 4;
+    uint8_t noSteps_ = 0;               // steps found to be the base's empty ones
     uint32_t indexBucket_ = UINT32_MAX; // place in the world's type index
     size_t indexSlot_ = static_cast<size_t>(-1);
 };

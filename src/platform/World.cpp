@@ -374,7 +374,7 @@ void World::RunFixedUpdate() {
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) {
+        if (c && (c->noSteps_ & Component::kNoFixedUpdate) == 0 && c->started_ && c->isActiveAndEnabled()) {
             Guarded(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
     }
@@ -384,7 +384,7 @@ void World::RunUpdate() {
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) {
+        if (c && (c->noSteps_ & Component::kNoUpdate) == 0 && c->started_ && c->isActiveAndEnabled()) {
             Guarded(*c, "Update", [&] { c->Update(); });
         }
     }
@@ -394,7 +394,7 @@ void World::RunLateUpdate() {
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) {
+        if (c && (c->noSteps_ & Component::kNoLateUpdate) == 0 && c->started_ && c->isActiveAndEnabled()) {
             Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
         }
     }
