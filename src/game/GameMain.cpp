@@ -19,6 +19,7 @@
 #include "platform/app/QuitSignal.h"
 #include "platform/app/SceneChecker.h"
 #include "platform/app/SceneSchema.h"
+#include "platform/audio/AudioSystem.h"
 
 #include <fstream>
 #include <iostream>
@@ -121,6 +122,9 @@ int RingsquadMain(int argc, char** argv) {
     rs::QuitSignal::Install();
     rs::Log::Info("Ringsquad " + rs::CommandLine::Version() + ": data from " + rs::Assets::Root());
     rs::InstallSystems(engine);
+    // Sound effects are decoded, pitch variants and all, before the first scene: decoding one the
+    // first time a battle plays it would take a frame's whole budget.
+    rs::AudioSystem::Get().Preload(rs::Assets::List("sounds", ".wav"));
     if (options->watch) {
         engine.AddSystem(std::make_unique<rs::LiveReload>(engine));
     }

@@ -76,6 +76,12 @@ void AudioSystem::EnsureOpen() {
     }
 }
 
+void AudioSystem::Preload(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        Clip(path);
+    }
+}
+
 void AudioSystem::Reset() {
     if (!silent_) {
         StopOutput();

@@ -36,6 +36,8 @@ public:
     void Reset();
     // Opens the silent output when nothing is open yet (clips decode only while audio is open).
     void EnsureOpen();
+    // Decodes these clips now (with their pitch variants) rather than when each is first played.
+    void Preload(const std::vector<std::string>& paths);
 
     // Once a frame, with the frame's real (unscaled) duration.
     void Update(double frameSeconds);
