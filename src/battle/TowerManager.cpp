@@ -21,6 +21,7 @@
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "team/BaseCharacter.h"
+#include "weapons/BaseAmmo.h"
 
 #include <cmath>
 
@@ -171,6 +172,12 @@ void TowerManager::Update() {
     for (Collider* c : Physics::OverlapSphere(transform().position(), kTurretRadius, Physics::kAllLayers)) {
         GameObject& candidate = c->gameObject();
         if (&candidate == currentOwner || !(candidate.CompareTag("Bot") || candidate.CompareTag("Player"))) {
+            continue;
+        }
+        // Shells carry their side's tag but are no targets: a tower that aimed at shells in flight
+        // would fire once more for every shell of its own or of a neighbouring tower, each of those
+        // shots another target, and the shells would multiply without end.
+        if (candidate.GetComponent<BaseAmmo>() != nullptr) {
             continue;
         }
         const Vec3 at = candidate.transform().position();
