@@ -174,6 +174,12 @@ void TowerManager::Update() {
         if (&candidate == currentOwner || !(candidate.CompareTag("Bot") || candidate.CompareTag("Player"))) {
             continue;
         }
+        // Shells carry their side's tag but are no targets: a tower that aimed at shells in flight
+        // would fire once more for every shell of its own or of a neighbouring tower, each of those
+        // shots another target, and the shells would multiply without end.
+        if (candidate.GetComponent<BaseAmmo>() != nullptr) {
+            continue;
+        }
         const Vec3 at = candidate.transform().position();
         if (isAttacking) {
             if (GameObject* t = turret.Get()) {

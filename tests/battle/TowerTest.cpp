@@ -10,8 +10,11 @@
 #include "platform/audio/AudioLimiter.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
+#include "weapons/BaseAmmo.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace rs {
 namespace {
@@ -77,6 +80,29 @@ TEST_F(TowerTest, CooldownAdvancesOncePerFighterInRange) {
         const AudioLimiter::Count heard = AudioLimiter::Get().Counts().at("sounds/launch.wav");
         EXPECT_EQ(heard.played + heard.dropped, shots);
     }
+}
+
+// The player's tower beside an enemy tower, each with its real owner and shells: the shells in flight
+// (tagged for their side) are no targets, so the number of shells stays that of the fighters in range.
+// Aiming at shells made each shell draw another shot and the shells multiplied until the physics step
+// crawled.
+TEST_F(TowerTest, ShellsInFlightAreNoTargetsForTowersSideBySide) {
+    ASSERT_TRUE(w.Load("", R"({"template": "templates/towers/PlayerTower.json", "name": "Blue",
+                               "position": [0, 0, 0]},
+                              {"template": "templates/towers/EnemyTower.json", "name": "Red",
+                               "position": [8, 0, 0]})"));
+    size_t most = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        w.t.Frame();
+        size_t shells = 0;
+        for (GameObject* root : w.t.world().Roots()) {
+            shells += (root && root->activeSelf() && root->GetComponent<BaseAmmo>()) ? 1 : 0;
+        }
+        most = std::max(most, shells);
+    }
+    ASSERT_NE(w.t.Get<TowerManager>("Blue")->Owner(), nullptr);
+    EXPECT_GE(most, 1u); // the towers do fire at each other's owners
+    EXPECT_LE(most, 8u);
 }
 
 TEST_F(TowerTest, OwnerIsSpawnedBesideTheTowerAndReplacedAfterSpawnDelay) {
