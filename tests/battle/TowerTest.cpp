@@ -12,9 +12,8 @@
 #include "progress/GameManager.h"
 #include "weapons/BaseAmmo.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace rs {
 namespace {
