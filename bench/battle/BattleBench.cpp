@@ -28,14 +28,7 @@ struct Battle {
                      R"(", "position": [)" + std::to_string(i % 10 - 5) + ", 0, " +
                      std::to_string(i / 10 - 5) + "]}";
         }
-        for (int i = 0; i < bots; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(bots);
-            const float r = 18.0f + static_cast<float>(i % 4) * 4.0f;
-            extra += R"(, {"template": "templates/bots/GunBot.json", "name": "B)" + std::to_string(i) +
-                     R"(", "position": [)" + std::to_string(r * std::sin(a)) + ", 0, " +
-                     std::to_string(r * std::cos(a)) +
-                     R"(], "overrides": {"EnemyController": {"activationRadius": 100}}})";
-        }
+        extra += test::BotRings(bots, 4, 18.0f);
         for (int i = 0; i < 3; ++i) {
             extra += R"(, {"template": "templates/towers/EnemyTower.json", "name": "T)" + std::to_string(i) +
                      R"(", "position": [)" + std::to_string(-40 + 40 * i) + R"(, 0, 45]})";

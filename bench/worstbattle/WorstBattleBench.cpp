@@ -65,27 +65,8 @@ struct WorstBattle {
 
     WorstBattle(int members, int bots, int towers) {
         test::RegisterSquadModules(t);
-        std::string objects =
-            R"({"name": "Wallet", "components": [{"type": "CashManager"}]},
-            {"name": "Ground", "layer": "Ground", "position": [0, -0.25, 0],
-             "components": [{"type": "NavMeshSurface", "size": [160, 0.5, 160]},
-                            {"type": "BoxCollider", "size": [160, 0.5, 160]}]},
-            {"name": "Finish", "active": false},
-            {"name": "Win", "active": false, "children": [{"name": "x1000", "active": false}]},
-            {"name": "Lose", "active": false,
-             "children": [{"name": "Restart", "active": false}, {"name": "Continue", "active": false}]},
-            {"name": "BattleManager", "components": [{"type": "BattleManager",
-                "finishArea": {"object": "Finish"}, "winScreen": {"object": "Win"},
-                "looseScreen": {"object": "Lose"}}]})";
         // Bots in rings around the squad, towers in a row beyond them.
-        for (int i = 0; i < bots; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(bots);
-            const float r = 22.0f + static_cast<float>(i % 6) * 4.0f;
-            objects += R"(, {"template": "templates/bots/GunBot.json", "name": "B)" + std::to_string(i) +
-                       R"(", "position": [)" + std::to_string(r * std::sin(a)) + ", 0, " +
-                       std::to_string(r * std::cos(a)) +
-                       R"(], "overrides": {"EnemyController": {"activationRadius": 100}}})";
-        }
+        std::string objects = test::BattleFrameObjects(160) + test::BotRings(bots, 6, 22.0f);
         for (int i = 0; i < towers; ++i) {
             const float x =
                 -60.0f + 120.0f * static_cast<float>(i) / static_cast<float>(std::max(1, towers - 1));

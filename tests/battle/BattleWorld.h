@@ -1,6 +1,7 @@
 #pragma once
 
 // A headless engine with every module the battle needs, and scene pieces for the battle tests.
+#include "../team/SquadWorld.h"
 #include "TestEngine.h"
 #include "WholeGame.h"
 #include "battle/BattleModule.h"
@@ -29,18 +30,7 @@ public:
     bool Load(const std::string& manager, const std::string& extra) {
         std::string scene = R"({"objects": [
             {"name": "Save", "components": [{"type": "SaveSystem", "loadSaveOnAwake": false}]},
-            {"name": "Wallet", "components": [{"type": "CashManager"}]},
-            {"name": "Ground", "layer": "Ground", "position": [0, -0.25, 0],
-             "components": [{"type": "NavMeshSurface", "size": [120, 0.5, 120]},
-                            {"type": "BoxCollider", "size": [120, 0.5, 120]}]},
-            {"name": "Finish", "active": false},
-            {"name": "Win", "active": false, "children": [{"name": "x1000", "active": false}]},
-            {"name": "Lose", "active": false,
-             "children": [{"name": "Restart", "active": false}, {"name": "Continue", "active": false}]},
-            {"name": "BattleManager", "components": [{"type": "BattleManager",
-                "finishArea": {"object": "Finish"}, "winScreen": {"object": "Win"},
-                "looseScreen": {"object": "Lose"})" +
-                            (manager.empty() ? "" : ", " + manager) + "}]}";
+            )" + BattleFrameObjects(120, manager);
         if (!extra.empty()) {
             scene += ",\n" + extra;
         }

@@ -8,7 +8,6 @@
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
 
-#include <cmath>
 #include <string>
 
 namespace rs::test {
@@ -17,26 +16,7 @@ inline constexpr int kCrowdMembers = 100;
 inline constexpr int kCrowdBots = 100;
 
 inline std::string CrowdBattleObjects() {
-    std::string objects = R"({"name": "Wallet", "components": [{"type": "CashManager"}]},
-        {"name": "Ground", "layer": "Ground", "position": [0, -0.25, 0],
-         "components": [{"type": "NavMeshSurface", "size": [120, 0.5, 120]},
-                        {"type": "BoxCollider", "size": [120, 0.5, 120]}]},
-        {"name": "Finish", "active": false},
-        {"name": "Win", "active": false, "children": [{"name": "x1000", "active": false}]},
-        {"name": "Lose", "active": false,
-         "children": [{"name": "Restart", "active": false}, {"name": "Continue", "active": false}]},
-        {"name": "BattleManager", "components": [{"type": "BattleManager",
-            "finishArea": {"object": "Finish"}, "winScreen": {"object": "Win"},
-            "looseScreen": {"object": "Lose"}}]})";
-    for (int i = 0; i < kCrowdBots; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(kCrowdBots);
-        const float r = 22.0f + static_cast<float>(i % 4) * 4.0f;
-        objects += R"(, {"template": "templates/bots/GunBot.json", "name": "B)" + std::to_string(i) +
-                   R"(", "position": [)" + std::to_string(r * std::sin(a)) + ", 0, " +
-                   std::to_string(r * std::cos(a)) +
-                   R"(], "overrides": {"EnemyController": {"activationRadius": 100}}})";
-    }
-    return objects;
+    return BattleFrameObjects() + BotRings(kCrowdBots, 4, 22.0f);
 }
 
 struct CrowdBattle {

@@ -15,6 +15,7 @@
 #include "weapons/WeaponsModule.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace rs::test {
@@ -54,6 +55,42 @@ inline std::string SquadScene(const std::string& objects = "", const std::string
                       {"type": "TeamManager", "levelPrefabs": )" +
            prefabs + roster + R"(}]})" + (objects.empty() ? "" : ",\n" + objects) + R"(
     ]})";
+}
+
+// What a battle scene needs around its fighters (scene objects, comma-separated): the wallet, a
+// walkable floor `ground` metres square, and the battle manager with its finish area and end screens;
+// `manager` adds fields to the BattleManager.
+inline std::string BattleFrameObjects(int ground = 120, const std::string& manager = "") {
+    const std::string size = std::to_string(ground);
+    return R"({"name": "Wallet", "components": [{"type": "CashManager"}]},
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.25, 0],
+         "components": [{"type": "NavMeshSurface", "size": [)" +
+           size + ", 0.5, " + size + R"(]},
+                        {"type": "BoxCollider", "size": [)" +
+           size + ", 0.5, " + size + R"(]}]},
+        {"name": "Finish", "active": false},
+        {"name": "Win", "active": false, "children": [{"name": "x1000", "active": false}]},
+        {"name": "Lose", "active": false,
+         "children": [{"name": "Restart", "active": false}, {"name": "Continue", "active": false}]},
+        {"name": "BattleManager", "components": [{"type": "BattleManager",
+            "finishArea": {"object": "Finish"}, "winScreen": {"object": "Win"},
+            "looseScreen": {"object": "Lose"})" +
+           (manager.empty() ? "" : ", " + manager) + "}]}";
+}
+
+// `bots` gun bots "B0", "B1", … awake from 100 m, spread evenly over `rings` rings 4 m apart from
+// `inner` metres around the origin (each scene object preceded by a comma).
+inline std::string BotRings(int bots, int rings, float inner) {
+    std::string objects;
+    for (int i = 0; i < bots; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(bots);
+        const float r = inner + static_cast<float>(i % rings) * 4.0f;
+        objects += R"(, {"template": "templates/bots/GunBot.json", "name": "B)" + std::to_string(i) +
+                   R"(", "position": [)" + std::to_string(r * std::sin(a)) + ", 0, " +
+                   std::to_string(r * std::cos(a)) +
+                   R"(], "overrides": {"EnemyController": {"activationRadius": 100}}})";
+    }
+    return objects;
 }
 
 // Writes the grid into the live save record and activates "PlayerTeam".
