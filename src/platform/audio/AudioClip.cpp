@@ -88,6 +88,9 @@ void AudioClip::MakeVariants(int rate, std::uint16_t format, int channels) {
     if (frameBytes <= 0 || chunk_->alen < static_cast<Uint32>(frameBytes)) {
         return; // nothing to play at any pitch
     }
+    // The resampler holds back the last few hundred frames even when flushed: a tail of silence
+    // pushes the sound itself out, and the result is cut to the sound's own length.
+    const std::vector<Uint8> tail(static_cast<std::size_t>(4096 * frameBytes), 0);
     for (const float pitch : kPitches) {
         const int from = static_cast<int>(std::lround(rate * static_cast<double>(pitch)));
         SDL_AudioStream* stream = SDL_NewAudioStream(format, static_cast<Uint8>(channels), from, format,
@@ -98,9 +101,6 @@ void AudioClip::MakeVariants(int rate, std::uint16_t format, int channels) {
             variants_.clear();
             return;
         }
-        // The resampler holds back the last few hundred frames even when flushed: a tail of silence
-        // pushes the sound itself out, and the result is cut to the sound's own length.
-        const std::vector<Uint8> tail(static_cast<std::size_t>(4096 * frameBytes), 0);
         const bool put = SDL_AudioStreamPut(stream, chunk_->abuf, static_cast<int>(chunk_->alen)) == 0 &&
                          SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0 &&
                          SDL_AudioStreamFlush(stream) == 0;
