@@ -7,9 +7,6 @@
 #include "platform/Transform.h"
 #include "weapons/launcher/WeaponManager.h"
 
-#include "platform/Time.h"
-#include <cstdlib>
-#include <string>
 #include <glm/geometric.hpp>
 
 namespace rs {
@@ -41,13 +38,6 @@ GameObject* BotLauncher::Target() const {
 
 void BotLauncher::Update() {
     EnemyController* bot = controller_.Get();
-    if (std::getenv("RS_BOTLAUNCHER_DEBUG") != nullptr && Time::frameCount() % 30 == 0 && bot) {
-        const Vec3 p = transform().position();
-        Log::Info("botlauncher debug: at " + std::to_string(p.x) + "," + std::to_string(p.z) + " hunt " +
-                  std::to_string(bot->huntModeActivated) + " ammo " +
-                  std::to_string(launcher_ ? launcher_->Ammo() : -1) + " hp " + std::to_string(bot->Health()) +
-                  " v " + std::to_string(bot->Agent() ? glm::length(bot->Agent()->velocity()) : -1.0f) + " rem " + std::to_string(bot->Agent() ? bot->Agent()->remainingDistance() : -1.0f) + " stop " + std::to_string(bot->Agent() ? bot->Agent()->stoppingDistance() : -1.0f) + " target " + (Target() ? Target()->name : std::string("-")));
-    }
     WeaponManager* launcher = launcher_.Get();
     if (bot == nullptr || launcher == nullptr || !bot->enabled() || bot->IsDead() ||
         !bot->huntModeActivated || !launcher->HasAmmo() || launcher->isShooting()) {
