@@ -59,6 +59,7 @@ TEST(BotLauncherTest, WalkingOverTheCrateArmsItAndItFiresAtTheSquadInRange) {
     EXPECT_EQ(a.launcher->rocketLaunchers().size(), 4u); // the crate holds 4 rockets
     EXPECT_TRUE(a.launcher->rocketWeapon()->activeSelf()) << "the launcher rack shows once armed";
     EXPECT_GE(a.shooter->volleys(), 1);
+    EXPECT_LT(a.launcher->cooldownTimer, a.launcher->shootCooldown) << "no volley left the launcher";
     EXPECT_EQ(a.shooter->Target(), w.t.Find("M1"));
 }
 
