@@ -181,7 +181,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     // Sounds the squad game never makes: a rocket-ammo pickup arms only the earlier single fighter's
     // launcher, which squad members do not carry, and a player tower's keeper falls only to an enemy
     // tower or a bomb, which no level has beside it. Each is played by its own test.
-    const std::set<std::string> notInTheRun = {"sounds/pickup.wav", "sounds/respawn.wav"};
+    const std::set<std::string> notInTheRun = {"sounds/respawn.wav"};
     const auto sounds = autopilot.SoundsPlayed();
     int clips = 0;
     std::vector<std::string> files;
