@@ -18,10 +18,20 @@ std::vector<MeshRenderer*>& Enabled() {
 void MeshRenderer::SetMesh(MeshSource source) {
     source_ = std::move(source);
     SetSharedMesh(RenderAssets::Mesh(source_));
+    if (shared_) {
+        if (const auto unit = source_.UnitAndScale()) {
+            if (std::shared_ptr<const MeshData> mesh = RenderAssets::Mesh(unit->first)) {
+                batch_ = std::move(mesh);
+                batchScale_ = unit->second;
+            }
+        }
+    }
 }
 
 void MeshRenderer::SetSharedMesh(std::shared_ptr<const MeshData> mesh) {
     shared_ = std::move(mesh);
+    batch_ = shared_;
+    batchScale_ = Vec3{1.0f};
     private_.reset();
     ++meshVersion_;
 }

@@ -40,6 +40,11 @@ public:
     uint64_t meshVersion() const { return meshVersion_; }
     // What is drawn: the private copy if any, else the shared mesh; nullptr for none.
     const MeshData* drawnMesh() const { return private_ ? private_.get() : shared_.get(); }
+    // How the shared mesh is drawn: a shape that is a stretched unit one (a box of any size, see
+    // MeshSource::UnitAndScale) as that unit mesh with the stretch, so that boxes, spheres and
+    // cylinders of every size share one instanced draw per material; otherwise the mesh itself.
+    const std::shared_ptr<const MeshData>& batchMesh() const { return batch_; }
+    const Vec3& batchScale() const { return batchScale_; }
 
     // The first material (the one drawn); setting it replaces slot 0.
     MaterialRef material() const { return materials.empty() ? MaterialRef{} : materials.front(); }
@@ -61,6 +66,8 @@ public:
 private:
     MeshSource source_;
     std::shared_ptr<const MeshData> shared_;
+    std::shared_ptr<const MeshData> batch_;
+    Vec3 batchScale_{1.0f};
     std::unique_ptr<MeshData> private_;
     uint64_t meshVersion_ = 0;
 };

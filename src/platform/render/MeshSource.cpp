@@ -58,6 +58,45 @@ std::string MeshSource::Key() const {
     return key.str();
 }
 
+std::optional<std::pair<MeshSource, Vec3>> MeshSource::UnitAndScale() const {
+    if (!asset.empty()) {
+        return std::nullopt;
+    }
+    MeshSource unit = *this;
+    Vec3 scale{1.0f};
+    switch (shape) {
+    case PrimitiveShape::Box:
+        scale = size.value_or(Vec3{1.0f});
+        unit.size = Vec3{1.0f};
+        break;
+    case PrimitiveShape::Sphere:
+        scale = Vec3{radius.value_or(0.5f)};
+        unit.radius = 1.0f;
+        break;
+    case PrimitiveShape::Cylinder:
+    case PrimitiveShape::Cone: {
+        const float r = radius.value_or(0.5f);
+        scale = {r, height.value_or(shape == PrimitiveShape::Cone ? 1.0f : 2.0f), r};
+        unit.radius = 1.0f;
+        unit.height = 1.0f;
+        break;
+    }
+    case PrimitiveShape::Plane: {
+        const Vec3 s = size.value_or(Vec3{10.0f, 0.0f, 10.0f});
+        scale = {s.x, 1.0f, s.z};
+        unit.size = Vec3{1.0f, 0.0f, 1.0f};
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!(scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f) ||
+        !std::isfinite(scale.x + scale.y + scale.z)) {
+        return std::nullopt;
+    }
+    return std::pair{std::move(unit), scale};
+}
+
 std::optional<MeshData> MeshSource::Build(std::string& error) const {
     if (!asset.empty() && ModelAsset::IsModelPath(asset)) {
         std::string file, part, modelError;

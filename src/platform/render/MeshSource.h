@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace rs {
 
@@ -49,6 +50,11 @@ struct MeshSource {
     // Builds the shape, or loads the file (relative to the assets folder). Nothing, with `error`
     // set, for a file that is missing or malformed.
     std::optional<MeshData> Build(std::string& error) const;
+
+    // For a shape whose mesh is a unit one stretched (a box, sphere, cylinder, cone or plane of any
+    // size, its other parameters kept): that unit shape and the stretch, positive on every axis.
+    // Nothing for files, capsules and rings, or sizes that are not above zero.
+    std::optional<std::pair<MeshSource, Vec3>> UnitAndScale() const;
 
     // Parses the data forms above; false with `error` naming the problem.
     static bool FromJson(const nlohmann::json& j, MeshSource& out, std::string& error);

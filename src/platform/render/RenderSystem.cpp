@@ -40,6 +40,7 @@ void RenderSystem::StopRendering() {
     sharedMeshes_.clear();
     privateMeshes_.clear();
     materials_.clear();
+    looks_.clear();
 }
 
 int RenderSystem::AddParticleSource(ParticleSource source) {
@@ -75,7 +76,7 @@ MeshId RenderSystem::MeshFor(const MeshRenderer& renderer) {
         slot.indexCount = mesh.indices.size();
         return slot.id;
     }
-    const std::shared_ptr<const MeshData>& shared = renderer.sharedMesh();
+    const std::shared_ptr<const MeshData>& shared = renderer.batchMesh();
     if (!shared) {
         return 0;
     }
@@ -92,19 +93,29 @@ MeshId RenderSystem::MeshFor(const MeshRenderer& renderer) {
     return slot.id;
 }
 
-MaterialId RenderSystem::MaterialFor(const std::shared_ptr<const Material>& material) {
+RenderSystem::DrawnMaterial RenderSystem::MaterialFor(const std::shared_ptr<const Material>& material) {
     if (!material) {
-        return 0;
+        return {};
     }
     SharedMaterial& slot = materials_[material.get()];
-    if (slot.id != 0 && slot.data.expired()) {
-        renderer_->SetMaterial(slot.id, *material);
-        slot.data = material;
-    } else if (slot.id == 0) {
-        slot.id = renderer_->AddMaterial(*material);
+    if (slot.drawn.look == 0 || slot.data.expired()) {
+        // New, or the address was reused by a new material.
+        slot.drawn = {LookFor(*material), material->color};
         slot.data = material;
     }
-    return slot.id;
+    return slot.drawn;
+}
+
+MaterialId RenderSystem::LookFor(const Material& material) {
+    const Look key{material.emissive.x,  material.emissive.y, material.emissive.z,
+                   material.texturePath, material.rim,        material.worldTiling};
+    MaterialId& id = looks_[key];
+    if (id == 0) {
+        Material look = material;
+        look.color = Vec4{1.0f};
+        id = renderer_->AddMaterial(look);
+    }
+    return id;
 }
 
 void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
@@ -138,9 +149,17 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
         }
         RenderItem item;
         item.mesh = mesh;
-        item.material = MaterialFor(r->material().material);
+        const DrawnMaterial drawn = MaterialFor(r->material().material);
+        item.material = drawn.look;
         item.model = r->transform().localToWorldMatrix();
-        item.tint = r->color;
+        if (!r->HasPrivateMesh()) {
+            // model × scale(s): the unit mesh stretched to the renderer's shape.
+            const Vec3& s = r->batchScale();
+            item.model[0] *= s.x;
+            item.model[1] *= s.y;
+            item.model[2] *= s.z;
+        }
+        item.tint = r->color * drawn.color;
         item.castShadows = r->castShadows;
         frame.items.push_back(item);
     }

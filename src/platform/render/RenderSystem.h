@@ -5,8 +5,10 @@
 #include "platform/render/Renderer.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -59,7 +61,15 @@ public:
 
 private:
     MeshId MeshFor(const MeshRenderer& renderer);
-    MaterialId MaterialFor(const std::shared_ptr<const Material>& material);
+    // The material a renderer's item is drawn with, and the colour that goes into its tint:
+    // materials that differ only in colour share one look (their surface with a white colour), so
+    // the fighters of every colour and the props of a theme batch into one draw per mesh.
+    struct DrawnMaterial {
+        MaterialId look = 0;
+        Vec4 color{1.0f};
+    };
+    DrawnMaterial MaterialFor(const std::shared_ptr<const Material>& material);
+    MaterialId LookFor(const Material& material);
 
     struct SharedMesh {
         std::weak_ptr<const MeshData> data;
@@ -73,13 +83,16 @@ private:
     };
     struct SharedMaterial {
         std::weak_ptr<const Material> data;
-        MaterialId id = 0;
+        DrawnMaterial drawn;
     };
+    // Everything of a material but its colour.
+    using Look = std::tuple<float, float, float, std::string, float, float>;
 
     std::unique_ptr<Renderer> renderer_;
     std::unordered_map<const MeshData*, SharedMesh> sharedMeshes_;
     std::unordered_map<const MeshRenderer*, PrivateMesh> privateMeshes_;
     std::unordered_map<const Material*, SharedMaterial> materials_;
+    std::map<Look, MaterialId> looks_;
     std::vector<std::pair<int, ParticleSource>> particleSources_;
     int nextParticleSource_ = 1;
     UiSource ui_;

@@ -1,7 +1,10 @@
 #include "platform/render/MeshData.h"
 
+#include "platform/render/MeshSource.h"
+
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace rs {
 namespace {
@@ -152,6 +155,48 @@ TEST(MeshData, IsValidNamesTheProblem) {
     // Degenerate parameters still give drawable shapes.
     EXPECT_TRUE(MeshData::Sphere(-1.0f, 0, 0).IsValid());
     EXPECT_TRUE(MeshData::Plane(1, 1, -4).IsValid());
+}
+
+TEST(MeshData, StretchedUnitShapesAreTheSizedOnes) {
+    // What the renderer draws for a sized shape (the unit mesh under a scale) must be that shape.
+    struct Case {
+        const char* json;
+        bool scalable;
+    };
+    const Case cases[] = {
+        {R"({"shape": "Box", "size": [0.6, 1.4, 110.2]})", true},
+        {R"({"shape": "Sphere", "radius": 0.12, "segments": 7, "rings": 5})", true},
+        {R"({"shape": "Cylinder", "radius": 0.52, "height": 0.1, "segments": 10})", true},
+        {R"({"shape": "Cone", "radius": 0.3, "height": 1.7})", true},
+        {R"({"shape": "Plane", "size": [6, 0, 4], "segments": 3})", true},
+        {R"({"shape": "Capsule", "radius": 0.35, "height": 2.4})", false},
+        {R"({"shape": "Ring", "innerRadius": 2.6, "radius": 2.9})", false},
+        {R"({"shape": "Box", "size": [1, 0, 1]})", false},
+        {R"("models/tower.glb#Top")", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        MeshSource source;
+        std::string error;
+        ASSERT_TRUE(MeshSource::FromJson(nlohmann::json::parse(c.json), source, error)) << error;
+        const auto unit = source.UnitAndScale();
+        ASSERT_EQ(unit.has_value(), c.scalable);
+        if (!unit) {
+            continue;
+        }
+        const std::optional<MeshData> sized = source.Build(error);
+        const std::optional<MeshData> stretched = unit->first.Build(error);
+        ASSERT_TRUE(sized && stretched) << error;
+        ASSERT_EQ(stretched->indices, sized->indices);
+        ASSERT_EQ(stretched->positions.size(), sized->positions.size());
+        const Vec3 s = unit->second;
+        for (size_t i = 0; i < sized->positions.size(); ++i) {
+            EXPECT_NEAR(glm::length(stretched->positions[i] * s - sized->positions[i]), 0.0f, 1e-4f) << i;
+            // Normals go through the inverse transpose, as the shader does.
+            const Vec3 n = glm::normalize(stretched->normals[i] / s);
+            EXPECT_NEAR(glm::dot(n, sized->normals[i]), 1.0f, 1e-4f) << i;
+        }
+    }
 }
 
 } // namespace

@@ -134,5 +134,34 @@ TEST_F(RenderSystemGl, WobblingPrivateMeshIsReuploaded) {
     EXPECT_EQ(system_->Stats().visibleItems, 6u);
 }
 
+TEST_F(RenderSystemGl, ShapesOfAnySizeAndMaterialsOfAnyColourShareOneDraw) {
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 50}]},
+        {"name": "Sun", "rotation": [50, 60, 0], "components": [{"type": "Light"}]},
+        {"name": "Red", "position": [-2, 0.5, 0],
+         "components": [{"type": "MeshRenderer", "mesh": "Box", "materials": ["materials/red.json"]}]},
+        {"name": "Tall", "position": [0, 1.5, 0],
+         "components": [{"type": "MeshRenderer", "mesh": {"shape": "Box", "size": [0.6, 3, 0.6]},
+                         "materials": ["materials/blue.json"]}]},
+        {"name": "Wide", "position": [2, 0.25, 0],
+         "components": [{"type": "MeshRenderer", "mesh": {"shape": "Box", "size": [1.6, 0.5, 1]},
+                         "materials": ["materials/red.json"], "color": "#80FF80"}]}
+    ]})"))
+        << testing::PrintToString(t.Errors());
+    const Image image = Draw();
+    // Three sizes, two materials and a tint: one mesh, one look, so one lit and one shadow draw.
+    EXPECT_EQ(system_->Stats().visibleItems, 3u);
+    EXPECT_EQ(system_->Stats().sceneDrawCalls, 1u);
+    EXPECT_EQ(system_->Stats().shadowDrawCalls, 1u);
+    // Each keeps its colour and its size: the tall box's top, 2.8 m up, is drawn blue.
+    const glm::ivec3 red = At(image, ScreenOf("Red", {0, 0, -0.5f}));
+    EXPECT_GT(red.r, red.b + 60) << red.r << "," << red.g << "," << red.b;
+    const glm::ivec3 top = At(image, ScreenOf("Tall", {0, 1.3f, -0.3f}));
+    EXPECT_GT(top.b, top.r + 60) << top.r << "," << top.g << "," << top.b;
+    const glm::ivec3 wide = At(image, ScreenOf("Wide", {0.7f, 0, -0.5f}));
+    EXPECT_GT(wide.r, wide.b + 30) << wide.r << "," << wide.g << "," << wide.b; // red × pale green
+}
+
 } // namespace
 } // namespace rs
