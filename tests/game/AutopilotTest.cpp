@@ -179,9 +179,9 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
         << autopilot.Summary();
 
     // Sounds the squad game never makes: a rocket-ammo pickup arms only the earlier single fighter's
-    // launcher, which squad members do not carry, and a player tower's keeper falls only to an enemy
-    // tower or a bomb, which no level has beside it. Each is played by its own test.
-    const std::set<std::string> notInTheRun = {"sounds/pickup.wav", "sounds/respawn.wav"};
+    // launcher, which squad members do not carry; it is played by its own test. (The respawn horn is
+    // heard on Level_08, where the red turret shells the keeper of the squad's forward tower.)
+    const std::set<std::string> notInTheRun = {"sounds/pickup.wav"};
     const auto sounds = autopilot.SoundsPlayed();
     int clips = 0;
     std::vector<std::string> files;
