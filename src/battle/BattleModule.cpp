@@ -3,6 +3,7 @@
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
+#include "battle/TowerKeeper.h"
 #include "battle/TowerManager.h"
 #include "battle/UpgradeTower.h"
 #include "battle/turell.h"
@@ -19,6 +20,9 @@ void RegisterBattleTypes() {
     registry.Register<EnemyController>(
         "EnemyController",
         "A bot: wakes when the squad comes near, then hunts, shoots or stabs squad members.");
+    registry.Register<TowerKeeper>(
+        "TowerKeeper",
+        "The keeper of the player's tower: a fighter of the squad's side standing by its tower.");
     registry.Register<TowerManager>(
         "TowerManager",
         "A tower: spawns its owners, shoots the other side's fighters in range, falls to damage.");

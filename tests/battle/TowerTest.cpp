@@ -185,12 +185,15 @@ TEST_F(TowerTest, PlayerTowerFallLosesAndFreezesTime) {
 
 // The player's tower keeps a keeper on the ground beside it; an enemy turret in reach shells it down,
 // and the tower brings it back after spawnDelay with its horn. The keeper once floated where it was
-// created, 5 m up, and the first shell sent it away for ever: it never fell and never came back.
+// created, 5 m up, could not be hurt (nothing set up its health bar), and the first shell sent it away
+// for ever. The red tower's box stops below its gun, as on Level_08: a box up to the turret swallows the
+// shells the turret fires down at the ground.
 TEST_F(TowerTest, PlayerTowerKeeperStandsFallsToAnEnemyTurretAndReturnsWithTheHorn) {
     ASSERT_TRUE(w.Load("", R"({"template": "templates/towers/PlayerTower.json", "name": "Blue",
                                "position": [0, 0, 0], "overrides": {"TowerManager": {"spawnDelay": 2}}},
                               {"template": "templates/towers/EnemyTower.json", "name": "Red",
-                               "position": [-15, 0, 20]})"));
+                               "position": [-15, 0, 12], "overrides": {
+                                   "BoxCollider": {"center": [0, 1.6, 0], "size": [3, 3.2, 3]}}})"));
     AudioLimiter::Get().ResetCounts();
     auto heardHorn = [] {
         const auto& counts = AudioLimiter::Get().Counts();
