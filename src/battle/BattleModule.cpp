@@ -1,6 +1,7 @@
 #include "battle/BattleModule.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BotLauncher.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
 #include "battle/TowerKeeper.h"
@@ -20,6 +21,8 @@ void RegisterBattleTypes() {
     registry.Register<EnemyController>(
         "EnemyController",
         "A bot: wakes when the squad comes near, then hunts, shoots or stabs squad members.");
+    registry.Register<BotLauncher>(
+        "BotLauncher", "Fires a bot's rocket launcher, once armed, at its target in range and in front.");
     registry.Register<TowerKeeper>(
         "TowerKeeper",
         "The keeper of the player's tower: a fighter of the squad's side standing by its tower.");

@@ -169,7 +169,8 @@ void TowerManager::Update() {
     }
 
     GameObject* currentOwner = owner.Get();
-    for (Collider* c : Physics::OverlapSphere(transform().position(), kTurretRadius, Physics::kAllLayers)) {
+    Physics::OverlapSphere(transform().position(), kTurretRadius, inReach_, Physics::kAllLayers);
+    for (Collider* c : inReach_) {
         GameObject& candidate = c->gameObject();
         if (&candidate == currentOwner || !(candidate.CompareTag("Bot") || candidate.CompareTag("Player"))) {
             continue;

@@ -9,11 +9,14 @@
 #include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
 
+#include <vector>
+
 namespace rs {
 
 class AudioSource;
 class BaseCharacter;
 class BattleManager;
+class Collider;
 class GameObject;
 class Rigidbody;
 class Slider;
@@ -100,6 +103,7 @@ private:
     SubscriptionId ownerDeathSub_ = 0;
     Ref<BaseCharacter> subscribedOwner_;
     bool fallen_ = false;
+    std::vector<Collider*> inReach_; // the turret's query, kept from frame to frame
 };
 
 } // namespace rs

@@ -253,7 +253,8 @@ void TeamManager::GetClosestObjects(const std::vector<Transform*>& objects, cons
 
 void TeamManager::ScanForBots() {
     botsScratch_.clear();
-    for (Collider* c : Physics::OverlapSphere(transform().position(), fireRadius)) {
+    Physics::OverlapSphere(transform().position(), fireRadius, overlapScratch_);
+    for (Collider* c : overlapScratch_) {
         if (c != nullptr && c->gameObject().CompareTag("Bot")) {
             botsScratch_.push_back(&c->transform());
         }

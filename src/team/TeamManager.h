@@ -120,6 +120,7 @@ private:
     size_t freeCursor_ = 0;
     size_t firstValid_ = 0;
     // Kept from scan to scan: a steady battle's scans allocate nothing here.
+    std::vector<Collider*> overlapScratch_;
     std::vector<Transform*> botsScratch_;
     std::vector<EnemyEntry> entriesScratch_;
     mutable std::vector<std::pair<float, uint32_t>> sortScratch_;

@@ -1,12 +1,11 @@
-// A steady squad-and-battle game step allocates nothing in the squad's and the bots' own code (every
-// member's physics step and every bot's frame step, in a big battle that has settled), nor in the
-// interface's layout of the fighters' health bars. (Its own
-// program: HeapCounter replaces the global operator new.)
+// A steady squad-and-battle game step allocates nothing in the squad's and the bots' own code (the
+// roster's bot scan, every member's physics step and every bot's frame step, in a big battle that has
+// settled), nor in the interface's layout of the fighters' health bars. (Its own program: HeapCounter
+// replaces the global operator new.)
 #include "CrowdBattle.h"
 #include "HeapCounter.h"
 #include "battle/EnemyController.h"
 #include "platform/Parallel.h"
-#include "platform/physics/Physics.h"
 #include "platform/ui/UiSystem.h"
 #include "team/TeamController.h"
 
@@ -43,19 +42,8 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
     long interfaceAllocations = 0;
     UiSystem* ui = battle.t.engine().GetSystem<UiSystem>();
     ASSERT_NE(ui, nullptr);
-    long scanAllocations = 0;
-    long queryAllocations = 0;
+    long scanAllocations = 0; // the roster's bot scan, its overlap query included
     for (int frame = 0; frame < 60; ++frame) {
-        // The roster's bot scan may allocate only what the physics module's overlap query itself does
-        // (it hands back a new list each call): measured alone at the same place, then the scan.
-        {
-            test::heap::Reset();
-            test::heap::SetCounting(true);
-            const std::vector<Collider*> found =
-                Physics::OverlapSphere(team->transform().position(), team->fireRadius);
-            test::heap::SetCounting(false);
-            queryAllocations += test::heap::Allocations();
-        }
         test::heap::Reset();
         test::heap::SetCounting(true);
         team->Update();
@@ -91,7 +79,7 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
     EXPECT_GT(ui->DrawList().commands.size(), 0u);
     EXPECT_GT(ui->DrawList().vertices.size(), 1000u); // dozens of health bars on screen
     EXPECT_GT(team->enemiesList.size(), 0u);
-    EXPECT_EQ(scanAllocations, queryAllocations);
+    EXPECT_EQ(scanAllocations, 0);
 }
 
 } // namespace

@@ -171,6 +171,64 @@ void NavMeshBuilder::Clear() {
     obstacleVolumes_.clear();
 }
 
+void NavMeshBuilder::BuildBounds(float* bmin, float* bmax) const {
+    // The walkable input spans the grid; obstacles count only where they reach within kObstacleReach
+    // of it (a fence along the floor's edge), so scenery standing further out neither widens the grid
+    // nor shifts its cells, and a level's mesh is the same with or without it.
+    constexpr float kObstacleReach = 1.0f;
+    auto corner = [&](int t, int k) {
+        return &vertices_[static_cast<std::size_t>(triangles_[static_cast<std::size_t>(t * 3 + k)]) * 3];
+    };
+    auto triangleBounds = [&](int t, float* lo, float* hi) {
+        rcVcopy(lo, corner(t, 0));
+        rcVcopy(hi, corner(t, 0));
+        for (int k = 1; k < 3; ++k) {
+            rcVmin(lo, corner(t, k));
+            rcVmax(hi, corner(t, k));
+        }
+    };
+    const int triangleCount = static_cast<int>(areas_.size());
+    float walkMin[3] = {0.0f, 0.0f, 0.0f};
+    float walkMax[3] = {0.0f, 0.0f, 0.0f};
+    bool any = false;
+    for (int t = 0; t < triangleCount; ++t) {
+        if (areas_[static_cast<std::size_t>(t)] != NavArea::Walkable) {
+            continue;
+        }
+        float lo[3];
+        float hi[3];
+        triangleBounds(t, lo, hi);
+        if (!any) {
+            rcVcopy(walkMin, lo);
+            rcVcopy(walkMax, hi);
+            any = true;
+        } else {
+            rcVmin(walkMin, lo);
+            rcVmax(walkMax, hi);
+        }
+    }
+    if (!any) {
+        rcCalcBounds(vertices_.data(), static_cast<int>(vertices_.size() / 3), bmin, bmax);
+        return;
+    }
+    rcVcopy(bmin, walkMin);
+    rcVcopy(bmax, walkMax);
+    for (int t = 0; t < triangleCount; ++t) {
+        if (areas_[static_cast<std::size_t>(t)] == NavArea::Walkable) {
+            continue;
+        }
+        float lo[3];
+        float hi[3];
+        triangleBounds(t, lo, hi);
+        if (hi[0] < walkMin[0] - kObstacleReach || lo[0] > walkMax[0] + kObstacleReach ||
+            hi[2] < walkMin[2] - kObstacleReach || lo[2] > walkMax[2] + kObstacleReach) {
+            continue;
+        }
+        rcVmin(bmin, lo);
+        rcVmax(bmax, hi);
+    }
+}
+
 NavMeshBuildResult NavMeshBuilder::Build(const NavMeshSettings& settings) const {
     if (const std::string problem = settings.Validate(); !problem.empty()) {
         return Fail("navigation mesh settings: " + problem);
@@ -196,7 +254,7 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshSettings& settings) const 
     config.detailSampleDist =
         settings.detailSampleDistance < 0.9f * settings.cellSize ? 0.0f : settings.detailSampleDistance;
     config.detailSampleMaxError = settings.detailSampleMaxError;
-    rcCalcBounds(vertices_.data(), vertexCount, config.bmin, config.bmax);
+    BuildBounds(config.bmin, config.bmax);
     rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
     if (config.width <= 0 || config.height <= 0) {
         return Fail("navigation mesh: the input has no horizontal extent");

@@ -56,6 +56,8 @@ private:
         float maxY;
     };
     static Volume Footprint(const std::array<Vec3, 8>& corners);
+    // The height field's bounds: the walkable input and the obstacles close to it.
+    void BuildBounds(float* bmin, float* bmax) const;
     std::vector<Volume> obstacleVolumes_;
 };
 

@@ -21,6 +21,10 @@ public:
     // view widens so that the horizontal view stays what it is at `fitAspect`: what fits the width of
     // the reference phone fits the width of a taller one.
     float fitAspect = 0.0f;
+    // With fitting on a taller screen: the share of the extra height that goes above the reference's
+    // view, the rest below (0.5 evenly; 1 keeps the reference's bottom edge, for a camera looking down
+    // a level: more of the way ahead, none more of the ground behind).
+    float tallExtraAbove = 0.5f;
     // On a landscape screen (wider than tall): the vertical field of view (0 = fieldOfView) and a
     // shift of the view in halves of the screen (y 0.3 moves what the camera looks at 15 % of the
     // screen height down, showing more of what lies above it: the way ahead).

@@ -3,6 +3,7 @@
 #include "platform/Assets.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <optional>
 
 #ifdef RS_HAVE_FONTCONFIG
@@ -178,7 +179,8 @@ bool Font::Load(const std::string& path, uint32_t textureId, float bakeSize) {
          {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
         atlas_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         stbtt_pack_context context;
-        if (!stbtt_PackBegin(&context, atlas_.data(), width, height, 0, 1, nullptr)) {
+        // The glyphs fill all but the last rows, which hold the solid block.
+        if (!stbtt_PackBegin(&context, atlas_.data(), width, height - kSolidBlock, width, 1, nullptr)) {
             break;
         }
         stbtt_pack_range range{};
@@ -191,6 +193,10 @@ bool Font::Load(const std::string& path, uint32_t textureId, float bakeSize) {
         if (ok) {
             atlasWidth_ = width;
             atlasHeight_ = height;
+            for (int y = height - kSolidBlock; y < height; ++y) {
+                std::fill_n(atlas_.begin() + static_cast<std::ptrdiff_t>(y) * width, kSolidBlock,
+                            uint8_t{255});
+            }
             fitted = true;
             break;
         }
@@ -248,6 +254,16 @@ float Font::Kerning(const FontGlyph& left, const FontGlyph& right) const {
         scale_;
     kerningCache_.emplace(key, kern);
     return kern;
+}
+
+Vec2 Font::SolidUv() const {
+    if (atlasWidth_ <= 0 || atlasHeight_ <= 0) {
+        return Vec2{0.0f};
+    }
+    // The middle of the block: bilinear filtering there reads only solid texels.
+    const float half = 0.5f * static_cast<float>(kSolidBlock);
+    return {half / static_cast<float>(atlasWidth_),
+            (static_cast<float>(atlasHeight_) - half) / static_cast<float>(atlasHeight_)};
 }
 
 std::vector<uint8_t> Font::ExpandRgba() const {

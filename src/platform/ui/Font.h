@@ -37,6 +37,7 @@ public:
     static constexpr uint32_t kRegularTextureId = 0xF0000001u;
     static constexpr uint32_t kBoldTextureId = 0xF0000002u;
     static constexpr float kDefaultBakeSize = 48.0f;
+    static constexpr int kSolidBlock = 4; // texels a side
 
     // DejaVu Sans: "fonts/DejaVuSans.ttf" of the game's data when it ships one (installed builds),
     // else the file fontconfig finds for the face.
@@ -75,6 +76,10 @@ public:
     float Kerning(const FontGlyph& left, const FontGlyph& right) const;
     size_t GlyphCount() const { return glyphs_.size(); }
 
+    // A block of full coverage in a corner of the atlas that no glyph uses: solid shapes drawn with
+    // this texture at this coordinate come out in their own colour, so they share a draw command with
+    // the text around them.
+    Vec2 SolidUv() const;
     int AtlasWidth() const { return atlasWidth_; }
     int AtlasHeight() const { return atlasHeight_; }
     const std::vector<uint8_t>& AtlasAlpha() const { return atlas_; }

@@ -18,6 +18,26 @@ uint32_t UiDrawWriter::Begin(uint32_t textureId) {
     return static_cast<uint32_t>(list_.vertices.size());
 }
 
+void UiDrawWriter::AddSolidTexture(uint32_t textureId, const Vec2& uv) {
+    if (solidCount_ < solid_.size()) {
+        solid_[solidCount_++] = {textureId, uv};
+    }
+}
+
+uint32_t UiDrawWriter::BeginSolid(Vec2& uv) {
+    if (!list_.commands.empty() && list_.commands.back().clip == clip_) {
+        const uint32_t current = list_.commands.back().textureId;
+        for (size_t i = 0; i < solidCount_; ++i) {
+            if (solid_[i].textureId == current) {
+                uv = solid_[i].uv;
+                return Begin(current);
+            }
+        }
+    }
+    uv = solidCount_ > 0 ? solid_[0].uv : Vec2{0.0f};
+    return Begin(solidCount_ > 0 ? solid_[0].textureId : 0u);
+}
+
 Vec2 UiDrawWriter::ToScreen(const Vec2& local) const {
     const Vec3 p = transform_ * Vec3{local, 1.0f};
     return {p.x, p.y};

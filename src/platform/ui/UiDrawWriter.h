@@ -3,6 +3,8 @@
 #include "platform/Math.h"
 #include "platform/render/UiDrawList.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace rs {
@@ -26,6 +28,12 @@ public:
     // Starts (or continues) a command with this texture and the current clip; returns the index of
     // the first vertex to be added, for use with AddTriangle.
     uint32_t Begin(uint32_t textureId);
+    // A texture that has a solid texel at `uv` (a font atlas): solid shapes may be drawn with it.
+    void AddSolidTexture(uint32_t textureId, const Vec2& uv);
+    // Begin for an untextured shape, whose vertices all take `uv`: continues the current command when
+    // its texture has a solid texel (so shapes and text in one font make a single draw), else starts
+    // one with the first solid texture added, else with no texture.
+    uint32_t BeginSolid(Vec2& uv);
     uint32_t AddVertex(const Vec2& localPosition, const Vec2& uv, const Vec4& color);
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
     // Corners in counter-clockwise order.
@@ -39,6 +47,12 @@ private:
     Mat3 transform_{1.0f};
     Vec4 tint_{1.0f};
     Vec4 clip_{0.0f, 0.0f, -1.0f, -1.0f};
+    struct SolidTexture {
+        uint32_t textureId = 0;
+        Vec2 uv{0.0f};
+    };
+    std::array<SolidTexture, 4> solid_{};
+    size_t solidCount_ = 0;
 };
 
 } // namespace rs

@@ -147,13 +147,13 @@ const Pieces& ApplyFill(const Pieces& pieces, const UiRect& bounds, const ShapeF
 // Draws the pieces in Shared().shape with their fill.
 void Emit(UiDrawWriter& writer, const UiRect& bounds, const Vec4& color, const ShapeFill& fill) {
     Scratch& scratch = Shared();
-    const Vec2 size = glm::max(bounds.Size(), Vec2{1e-6f});
     const Pieces& pieces = ApplyFill(scratch.shape, bounds, fill, scratch.filled, scratch.half);
     for (size_t i = 0; i < pieces.count; ++i) {
         const Polygon& piece = pieces.pool[i];
-        const uint32_t first = writer.Begin(0);
+        Vec2 uv{0.0f};
+        const uint32_t first = writer.BeginSolid(uv);
         for (const Vec2& p : piece) {
-            writer.AddVertex(p, (p - bounds.min) / size, color);
+            writer.AddVertex(p, uv, color);
         }
         for (uint32_t k = 1; k + 1 < piece.size(); ++k) {
             writer.AddTriangle(first, first + k, first + k + 1);

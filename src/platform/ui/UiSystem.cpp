@@ -137,6 +137,11 @@ void UiSystem::WalkObject(GameObject& object, const UiElementLayout& layout, Vis
 
 void UiSystem::Build(UiDrawList& out) const {
     UiDrawWriter writer(out);
+    for (const Font* font : {&regular_, &bold_}) {
+        if (font->IsLoaded()) {
+            writer.AddSolidTexture(font->TextureId(), font->SolidUv());
+        }
+    }
     Walk([&](const Visit& visit) {
         if (!visit.layout.visible || visit.alpha <= 0.0f) {
             return;

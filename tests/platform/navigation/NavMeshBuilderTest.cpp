@@ -154,5 +154,35 @@ TEST(NavMeshBuilderTest, RotatedObstacleCarvesItsOwnFootprint) {
     EXPECT_TRUE(result.mesh->SamplePosition(Vec3(0.0f, 0.0f, 4.0f), 0.3f));
 }
 
+TEST(NavMeshBuilderTest, SceneryFarOutsideTheFloorLeavesTheMeshAsItIs) {
+    // The floor with a fence along one edge, then the same with trees and houses standing well clear
+    // of it: the grid must not grow or shift its cells, so every edge stays where it was.
+    auto build = [](bool scenery) {
+        NavMeshBuilder builder;
+        builder.AddBox(Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 0.5f, 10.0f), math::kIdentity, NavArea::Walkable);
+        builder.AddBox(Vec3(10.3f, 0.5f, 0.0f), Vec3(0.3f, 0.5f, 10.0f), math::kIdentity, NavArea::Obstacle);
+        if (scenery) {
+            for (const Vec3& at :
+                 {Vec3(-23.37f, 1.5f, 4.0f), Vec3(31.1f, 1.5f, -7.0f), Vec3(2.0f, 1.75f, 57.9f)}) {
+                builder.AddBox(at, Vec3(0.6f, 1.5f, 0.6f), math::kIdentity, NavArea::Obstacle);
+            }
+        }
+        NavMeshBuildResult result = builder.Build(NavMeshSettings{});
+        EXPECT_TRUE(result.mesh) << result.error;
+        return std::move(result.mesh);
+    };
+    const std::unique_ptr<NavMeshData> plain = build(false);
+    const std::unique_ptr<NavMeshData> dressed = build(true);
+    ASSERT_TRUE(plain && dressed);
+    EXPECT_EQ(dressed->PolygonCount(), plain->PolygonCount());
+    for (const Vec3& probe : {Vec3(-12.0f, 0.0f, 3.3f), Vec3(12.0f, 0.0f, -6.1f), Vec3(1.7f, 0.0f, 12.0f),
+                              Vec3(-4.2f, 0.0f, -12.0f)}) {
+        const std::optional<Vec3> a = plain->SamplePosition(probe, 4.0f);
+        const std::optional<Vec3> b = dressed->SamplePosition(probe, 4.0f);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(*a, *b) << probe.x << "," << probe.z;
+    }
+}
+
 } // namespace
 } // namespace rs

@@ -8,6 +8,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -71,6 +72,14 @@ TEST_F(RenderComponents, CameraFitsTheReferenceWidthAndWidensInLandscape) {
     const float halfWidthAt10 = 10.0f * 0.5625f; // tan(45°) × aspect × distance
     EXPECT_NEAR(camera.WorldToScreenPoint({halfWidthAt10, 0, 0}).x, 1170.0f, 0.5f);
     EXPECT_GT(camera.VerticalFieldOfViewFor(1170.0f / 2532.0f), 90.0f);
+    // Widened evenly, the reference's bottom edge (45° below the axis) lies above the screen's bottom;
+    // with all the extra height above, it is the bottom row, and the width still fits. Landscape
+    // (below) ignores the share.
+    EXPECT_GT(camera.WorldToScreenPoint({0, -10, 0}).y, 100.0f);
+    camera.tallExtraAbove = 1.0f;
+    EXPECT_NEAR(camera.WorldToScreenPoint({0, -10, 0}).y, 0.0f, 0.5f);
+    EXPECT_NEAR(camera.WorldToScreenPoint({halfWidthAt10, 0, 0}).x, 1170.0f, 0.5f);
+    EXPECT_NEAR(camera.ScreenPointToRay(Vec2{585.0f, 0.0f}).direction.y, -std::sqrt(0.5f), 1e-3f);
     // Landscape: its own field of view, and the lens shift moves what the camera looks at down by a
     // quarter of the screen (0.5 of half the height).
     Screen::SetSize(1280, 720);

@@ -57,6 +57,20 @@ TEST(Font, BakesLatinCyrillicAndSymbols) {
 
     const std::vector<uint8_t> rgba = font.ExpandRgba();
     ASSERT_EQ(rgba.size(), font.AtlasAlpha().size() * 4);
+
+    // The solid block for shapes: full coverage round its texel, and below every glyph.
+    const Vec2 solid = font.SolidUv();
+    const int sx = static_cast<int>(solid.x * font.AtlasWidth());
+    const int sy = static_cast<int>(solid.y * font.AtlasHeight());
+    for (int y = sy - 1; y <= sy; ++y) {
+        for (int x = sx - 1; x <= sx; ++x) {
+            EXPECT_EQ(font.AtlasAlpha()[static_cast<size_t>(y * font.AtlasWidth() + x)], 255)
+                << x << "," << y;
+        }
+    }
+    for (char32_t c : std::u32string{U"AgЖ_|"}) {
+        EXPECT_LT(font.FindGlyph(c)->uvMax.y * font.AtlasHeight(), font.AtlasHeight() - Font::kSolidBlock);
+    }
 }
 
 TEST(Font, MissingOrBrokenFileIsAnErrorNamingTheFile) {

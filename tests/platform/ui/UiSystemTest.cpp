@@ -12,6 +12,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiModule.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -158,12 +159,17 @@ TEST_F(UiSystemTest, DrawsInHierarchyOrderWithGroupAlpha) {
     group->alpha = 0.5f;
     t.Frame();
     const UiDrawList& list = ui().DrawList();
-    // Button (shape), its label (font), the slider and its fill (shapes).
-    ASSERT_EQ(list.commands.size(), 3u);
-    EXPECT_EQ(list.commands[0].textureId, 0u);
-    EXPECT_EQ(list.commands[1].textureId, Font::kRegularTextureId);
-    EXPECT_EQ(list.commands[1].indexCount, 17u * 6u); // every glyph of the Russian label drawn
-    EXPECT_EQ(list.commands[2].textureId, 0u);
+    // Button (shape), its label (font), the slider and its fill (shapes): the shapes are drawn with
+    // the font atlas's solid texel, so all of it is one draw command.
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].textureId, Font::kRegularTextureId);
+    EXPECT_EQ(list.commands[0].indexCount, list.indices.size());
+    const Vec2 solid = ui().RegularFont().SolidUv();
+    EXPECT_EQ(list.vertices[0].uv, solid);
+    EXPECT_EQ(list.vertices.back().uv, solid);
+    const auto glyphCorners = std::count_if(list.vertices.begin(), list.vertices.end(),
+                                            [&](const auto& v) { return v.uv != solid; });
+    EXPECT_EQ(glyphCorners, 17 * 4); // every glyph of the Russian label drawn
     EXPECT_EQ(list.vertices[0].color, Vec4(1.0f, 0.0f, 0.0f, 0.5f));
     EXPECT_EQ(list.vertices[0].position, Vec2(100, 100));
     EXPECT_EQ(list.vertices.back().color, Vec4(0.0f, 1.0f, 0.0f, 0.5f));
