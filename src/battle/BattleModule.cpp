@@ -4,6 +4,7 @@
 #include "battle/BotLauncher.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
+#include "battle/TowerKeeper.h"
 #include "battle/TowerManager.h"
 #include "battle/UpgradeTower.h"
 #include "battle/turell.h"
@@ -22,6 +23,9 @@ void RegisterBattleTypes() {
         "A bot: wakes when the squad comes near, then hunts, shoots or stabs squad members.");
     registry.Register<BotLauncher>(
         "BotLauncher", "Fires a bot's rocket launcher, once armed, at its target in range and in front.");
+    registry.Register<TowerKeeper>(
+        "TowerKeeper",
+        "The keeper of the player's tower: a fighter of the squad's side standing by its tower.");
     registry.Register<TowerManager>(
         "TowerManager",
         "A tower: spawns its owners, shoots the other side's fighters in range, falls to damage.");

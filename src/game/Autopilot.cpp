@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiText.h"
+#include "team/BaseCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,12 @@ bool OnScreen(const Vec3& screenPoint) {
 bool IsRecruit(const GameObject& fighter) {
     const GameObject* ring = DirectChild(fighter, "PickableCol");
     return ring != nullptr && ring->activeInHierarchy() && !ring->IsDestroying();
+}
+
+// A tower's keeper: of the squad's side, but it stands by its tower and never follows the squad.
+bool IsKeeper(const GameObject& fighter) {
+    const BaseCharacter* character = fighter.GetComponent<BaseCharacter>();
+    return character != nullptr && character->Tower() != nullptr;
 }
 
 // A fighter still standing: its model is shown.
@@ -568,13 +575,14 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
         return std::nullopt;
     }
     World& world = engine.world();
-    // Where the squad stands: the middle of its members on screen, else the squad object.
+    // Where the squad stands: the middle of its members on screen, else the squad object. A keeper
+    // is no member: counting one by its tower would drag the squad's middle back towards it.
     const int teamLayer = engine.project().LayerIndex("Team");
     Vec3 sum{0.0f};
     int count = 0;
     for (GameObject* member : world.FindGameObjectsWithTag("Player")) {
         if (member->layer() == teamLayer && LooksAlive(*member) && !IsRecruit(*member) &&
-            OnScreen(camera->WorldToScreenPoint(member->transform().position()))) {
+            !IsKeeper(*member) && OnScreen(camera->WorldToScreenPoint(member->transform().position()))) {
             sum += member->transform().position();
             ++count;
         }

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioLimiter.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
+#include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
 
 #include <algorithm>
@@ -180,6 +181,53 @@ TEST_F(TowerTest, PlayerTowerFallLosesAndFreezesTime) {
     tower->SetTowerHealth(250);
     tower->TakeDamage(10);
     EXPECT_EQ(tower->TowerHealth(), 240);
+}
+
+// The player's tower keeps a keeper on the ground beside it; an enemy turret in reach shells it down,
+// and the tower brings it back after spawnDelay with its horn. The keeper once floated where it was
+// created, 5 m up, could not be hurt (nothing set up its health bar), and the first shell sent it away
+// for ever. The red tower's box stops below its gun, as on Level_08: a box up to the turret swallows the
+// shells the turret fires down at the ground.
+TEST_F(TowerTest, PlayerTowerKeeperStandsFallsToAnEnemyTurretAndReturnsWithTheHorn) {
+    ASSERT_TRUE(w.Load("", R"({"template": "templates/towers/PlayerTower.json", "name": "Blue",
+                               "position": [0, 0, 0], "overrides": {"TowerManager": {"spawnDelay": 2}}},
+                              {"template": "templates/towers/EnemyTower.json", "name": "Red",
+                               "position": [-15, 0, 12], "overrides": {
+                                   "BoxCollider": {"center": [0, 1.6, 0], "size": [3, 3.2, 3]}}})"));
+    AudioLimiter::Get().ResetCounts();
+    auto heardHorn = [] {
+        const auto& counts = AudioLimiter::Get().Counts();
+        const auto it = counts.find("sounds/respawn.wav");
+        return it == counts.end() ? 0 : it->second.played + it->second.dropped;
+    };
+    w.t.Frame();
+    auto* blue = w.t.Get<TowerManager>("Blue");
+    GameObject* keeper = blue->Owner();
+    ASSERT_NE(keeper, nullptr);
+    const int32_t firstKeeper = keeper->GetInstanceID();
+    bool died = false;
+    keeper->GetComponent<BaseCharacter>()->on_Death.Subscribe(*blue, [&] { died = true; });
+
+    int frames = 0;
+    float highest = 0.0f; // once it has landed
+    for (; !died && frames < 30 * 60; ++frames) {
+        w.t.Frame();
+        if (frames > 90 && !died) {
+            highest = std::max(highest, keeper->transform().position().y);
+        }
+    }
+    ASSERT_TRUE(died) << "the keeper outlived 30 s in the red turret's reach";
+    EXPECT_LT(highest, 0.5f) << "the keeper does not stand on the ground";
+    EXPECT_NEAR(keeper->transform().position().x, -15.0f, 2.0f);
+    EXPECT_EQ(heardHorn(), 0);
+
+    w.t.Frame(110); // 1.8 s: still waiting
+    EXPECT_EQ(heardHorn(), 0);
+    w.t.Frame(20);
+    ASSERT_NE(blue->Owner(), nullptr);
+    EXPECT_NE(blue->Owner()->GetInstanceID(), firstKeeper);
+    EXPECT_EQ(blue->Owner()->name, "Player");
+    EXPECT_EQ(heardHorn(), 1);
 }
 
 TEST_F(TowerTest, NoNavigationMeshNearTheTowerLeavesItWithoutOwner) {

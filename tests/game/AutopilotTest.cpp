@@ -178,10 +178,6 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
                             [](const Autopilot::Visit& v) { return v.view == View::Defeat; }))
         << autopilot.Summary();
 
-    // Sounds the squad game never makes: a rocket-ammo pickup arms only the earlier single fighter's
-    // launcher, which squad members do not carry, and a player tower's keeper falls only to an enemy
-    // tower or a bomb, which no level has beside it. Each is played by its own test.
-    const std::set<std::string> notInTheRun = {"sounds/respawn.wav"};
     const auto sounds = autopilot.SoundsPlayed();
     int clips = 0;
     std::vector<std::string> files;
@@ -193,9 +189,6 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
     }
     for (const std::string& clip : files) {
         ++clips;
-        if (notInTheRun.count(clip)) {
-            continue;
-        }
         auto found = sounds.find(clip);
         EXPECT_TRUE(found != sounds.end() && found->second.played > 0) << clip << " never played";
     }
