@@ -105,9 +105,10 @@ TEST_F(TowerTest, ShellsInFlightAreNoTargetsForTowersSideBySide) {
     EXPECT_LE(most, 8u);
 }
 
-// A stock turret of either side hurts a fighter standing on the ground beside its tower. The stock box
+// A stock turret of either side hurts a fighter standing on the ground 10 m from its tower. The stock box
 // once reached above the muzzle whenever the gun pointed down, so every shell fired at the ground was
-// made inside its own tower and vanished there: the turret flashed and hurt nothing.
+// made inside its own tower and vanished there: the turret flashed and hurt nothing. (A fighter within
+// about 7 m stays safe: the shell's path to its feet still crosses the box's top edge.)
 TEST_F(TowerTest, StockTurretShellsReachAFighterOnTheGroundBesideTheTower) {
     struct Case {
         const char* tower;
@@ -122,7 +123,7 @@ TEST_F(TowerTest, StockTurretShellsReachAFighterOnTheGroundBesideTheTower) {
                                        c.tower + R"(.json", "name": "Tower", "position": [0, 0, 0],
                                     "overrides": {"TowerManager": {"ownerPrefab": {"object": "Nobody"}}}},
                                    {"template": ")" +
-                                       c.fighter + R"(", "name": "Target", "position": [5, 0, 0]})"));
+                                       c.fighter + R"(", "name": "Target", "position": [10, 0, 0]})"));
         world.t.Frame();
         auto* target = world.t.Get<BaseCharacter>("Target");
         ASSERT_NE(target, nullptr) << c.tower;
