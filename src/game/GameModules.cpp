@@ -13,6 +13,7 @@
 #include "progress/SaveCommand.h"
 #include "samples/SamplesModule.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -63,13 +64,16 @@ int RunAutoplay(rs::Engine& engine, const rs::CommandLine& options) {
     autopilotOptions.screenshotDir = options.screenshotDir;
     rs::CommandLine run = options;
     if (!options.frames) {
-        autopilotOptions.stopAfterWins = kAutoplayLevels;
+        // --levels all: every battle level, the scenes of the build list after the grid.
+        autopilotOptions.stopAfterWins = !options.autoplayLevels       ? kAutoplayLevels
+                                         : *options.autoplayLevels > 0 ? *options.autoplayLevels
+                                                                       : std::max(engine.SceneCount() - 1, 1);
     }
     rs::Autopilot autopilot(autopilotOptions);
     int status = 0;
     if (options.headless) {
         if (!run.frames) {
-            run.frames = kAutoplayFrameCap;
+            run.frames = kAutoplayFrameCap * std::max(1, autopilotOptions.stopAfterWins / kAutoplayLevels);
         }
         status = rs::HeadlessRunner::Run(engine, run, autopilot.Hook());
     } else {

@@ -21,7 +21,8 @@ int RunWindowed(rs::Engine& engine, const rs::CommandLine& options,
                 rs::WindowRunner::FrameHook hook = nullptr);
 // `--autoplay`: the autopilot plays in a window (or headless with --headless) and prints its summary at
 // the end. With --frames it plays that many frames; without, it stops once it has won
-// kAutoplayLevels levels and is back on the merge grid (headless: at most kAutoplayFrameCap frames).
+// kAutoplayLevels levels (or --levels: that many, or every one) and is back on the merge grid
+// (headless: at most kAutoplayFrameCap frames for every kAutoplayLevels levels).
 constexpr int kAutoplayLevels = 2;
 constexpr int64_t kAutoplayFrameCap = 60 * 60 * 20;
 int RunAutoplay(rs::Engine& engine, const rs::CommandLine& options);

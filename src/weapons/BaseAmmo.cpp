@@ -139,6 +139,17 @@ void BaseAmmo::FixedUpdate() {
     Fly();
 }
 
+void BaseAmmo::StrikeFighter(GameObject& hit, bool isPlayer, bool isBot) {
+    if (isPlayer) {
+        ShakeMainCamera(0.2f);
+    }
+    if (isBot) {
+        if (EnemyController* bot = hit.GetComponent<EnemyController>()) {
+            bot->Atack();
+        }
+    }
+}
+
 bool BaseAmmo::IsFriendly(const GameObject& other) const {
     if (other.tag() == gameObject().tag()) {
         return true;
@@ -168,14 +179,7 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
         Remove();
         return;
     }
-    if (isPlayer) {
-        ShakeMainCamera(0.2f);
-    }
-    if (isBotTag) {
-        if (EnemyController* bot = hit.GetComponent<EnemyController>()) {
-            bot->Atack();
-        }
-    }
+    StrikeFighter(hit, isPlayer, isBotTag);
     const Vec3 position = transform().position();
     if (!fighter->ignoreForBurst) {
         if (Rigidbody* body = other.attachedRigidbody()) {

@@ -84,6 +84,9 @@ protected:
     bool Fly();
     // Tags of C that this projectile ignores: its own tag and, with an owner present, the owner's.
     bool IsFriendly(const GameObject& other) const;
+    // What a fighter that was struck does before the damage: a squad member's hit shakes the camera,
+    // a bot's hit makes it attack.
+    static void StrikeFighter(GameObject& hit, bool isPlayer, bool isBot);
 
     // Set once the projectile asked for its own removal (timed out or touched a non-fighter): later
     // physics steps and contacts of the same frame are ignored.

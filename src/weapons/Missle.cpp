@@ -72,14 +72,7 @@ void Missle::OnTriggerEnter(Collider& other) {
         Explode();
         return;
     }
-    if (isPlayer) {
-        ShakeMainCamera(0.2f);
-    }
-    if (isBotTag) {
-        if (EnemyController* bot = hit.GetComponent<EnemyController>()) {
-            bot->Atack();
-        }
-    }
+    StrikeFighter(hit, isPlayer, isBotTag);
     if (Rigidbody* body = other.attachedRigidbody()) {
         Push(*body, transform().position());
     } else {

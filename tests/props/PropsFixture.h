@@ -1,7 +1,6 @@
 #pragma once
 
-#include "TestEngine.h"
-#include "WholeGame.h"
+#include "FighterScene.h"
 #include "platform/TypeRegistry.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/particles/ParticlesModule.h"
@@ -19,31 +18,7 @@
 
 namespace rs::test {
 
-// A headless engine with physics, the fighter base and the props; fighters come from the base
-// fighter template and are given their Init, as their controllers would.
-class PropsFixture : public ::testing::Test {
-protected:
-    PropsFixture() { test::InstallWholeGame(t.engine()); }
-
-    // A fighter object spec at `position` with `tag`.
-    static std::string Fighter(const std::string& name, const std::string& tag, const std::string& position) {
-        return R"({"template": "templates/fighters/BaseFighter.json", "name": ")" + name + R"(", "tag": ")" +
-               tag + R"(", "position": )" + position + "}";
-    }
-
-    bool Load(const std::string& objects) {
-        if (!t.LoadScene(R"({"objects": [)" + objects + "]}")) {
-            return false;
-        }
-        for (BaseCharacter* fighter : t.world().FindObjectsOfType<BaseCharacter>()) {
-            fighter->Init();
-        }
-        return true;
-    }
-
-    int Health(const std::string& name) { return t.Get<BaseCharacter>(name)->Health(); }
-
-    TestEngine t;
-};
+// The props' tests: scenes of base fighters and props (see FighterScene).
+using PropsFixture = FighterScene;
 
 } // namespace rs::test

@@ -36,6 +36,8 @@ options:
                         positions are pixels from the lower-left corner
   --autoplay            the autopilot plays through touch input, as a person would; without
                         --frames it stops once it has won two levels and is back on the grid
+  --levels N|all        with --autoplay: stop after N levels won (all: every level of the build
+                        list, so that --screenshots holds a picture of each)
   --watch               reload the running scene when a scene, template, material or model file
                         changes (a battle restarts; a file with errors keeps the old scene)
   --seed S              seed of the game's random numbers (default 1)
@@ -130,6 +132,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.inputFile = *v;
+        } else if (a == "--levels") {
+            auto v = value(a);
+            int n = 0;
+            if (v && *v == "all") {
+                cl.autoplayLevels = 0;
+            } else if (!v || !ToNumber(*v, n) || n < 1) {
+                error = "--levels needs a number of levels (1 or more) or 'all'";
+                return std::nullopt;
+            } else {
+                cl.autoplayLevels = n;
+            }
         } else if (a == "--soak") {
             auto v = value(a);
             double s = 0.0;
@@ -223,6 +236,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 (cl.soakSeconds ? "a --soak run" : "a --headless run") +
                 " draws nothing (leave that out; where there is no display, run under xvfb-run or with "
                 "SDL_VIDEODRIVER=offscreen)";
+        return std::nullopt;
+    }
+    if (cl.autoplayLevels && (!cl.autoplay || cl.frames)) {
+        error = "--levels goes with --autoplay and without --frames (the autopilot stops after that many "
+                "levels won)";
         return std::nullopt;
     }
     if (cl.command == "check" && !cl.args.empty()) {

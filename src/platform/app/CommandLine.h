@@ -22,6 +22,7 @@ struct CommandLine {
     bool gles = DefaultGles();
     std::optional<int64_t> frames;
     std::optional<double> soakSeconds; // --soak: the autopilot plays the level cycle this long
+    std::optional<int> autoplayLevels; // --levels: wins before the autopilot stops; 0 = every level
     std::string scene;                 // index or name; "" = scene 0
     std::string inputFile;
     uint32_t seed = 1;

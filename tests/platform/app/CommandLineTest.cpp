@@ -27,6 +27,9 @@ TEST(CommandLineTest, OptionsAndCommands) {
     EXPECT_EQ(cl->screenWidth, 480);
     EXPECT_EQ(cl->screenHeight, 800);
     EXPECT_EQ(cl->safeArea, (std::array<int, 4>{0, 132, 0, 100}));
+    EXPECT_FALSE(cl->autoplayLevels);
+    EXPECT_EQ(Parse({"--autoplay", "--levels", "5"}, error)->autoplayLevels, 5);
+    EXPECT_EQ(Parse({"--autoplay", "--levels", "all"}, error)->autoplayLevels, 0);
     auto save = Parse({"save", "reset", "--yes"}, error);
     ASSERT_TRUE(save) << error;
     EXPECT_EQ(save->command, "save");
@@ -68,6 +71,10 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"--safe-area", "0,-1,0,0"},
         {"--safe-area", "a,b,c,d"},
         {"--safe-area", "0,132,,100"},
+        {"--levels", "3"},
+        {"--autoplay", "--levels", "0"},
+        {"--autoplay", "--levels", "most"},
+        {"--autoplay", "--frames", "60", "--levels", "2"},
     };
     for (const auto& words : bad) {
         std::string error;

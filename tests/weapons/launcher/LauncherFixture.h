@@ -1,7 +1,6 @@
 #pragma once
 
-#include "TestEngine.h"
-#include "WholeGame.h"
+#include "FighterScene.h"
 #include "battle/BattleModule.h"
 #include "flow/FlowModule.h"
 #include "platform/TypeRegistry.h"
@@ -26,43 +25,20 @@ namespace rs::test {
 // A headless engine with physics and every gameplay type the bombs and the launcher meet. Fighters
 // come from the base fighter template and get their Init, as their controllers would. The bombs'
 // shared values are put back to their initial ones for every test.
-class LauncherFixture : public ::testing::Test {
+class LauncherFixture : public FighterScene {
 protected:
     LauncherFixture() {
-        test::InstallWholeGame(t.engine());
         Bomb::damage = 50;
         Bomb::explosionRadius = 5.0f;
         Bomb::explosionForce = 20.0f;
         Bomb::speed = 15.0f;
     }
 
-    static std::string Fighter(const std::string& name, const std::string& tag, const std::string& position,
-                               const std::string& extra = "") {
-        return R"({"template": "templates/fighters/BaseFighter.json", "name": ")" + name + R"(", "tag": ")" +
-               tag + R"(", "position": )" + position + extra + "}";
-    }
     static std::string BombAt(const std::string& name, const std::string& position,
                               const std::string& rotation = "[0, 0, 0]") {
         return R"({"template": "templates/bombs/Bomb.json", "name": ")" + name + R"(", "position": )" +
                position + R"(, "rotation": )" + rotation + "}";
     }
-
-    bool Load(const std::string& objects) {
-        if (!t.LoadScene(R"({"objects": [)" + objects + "]}")) {
-            for (const std::string& e : t.Errors()) {
-                ADD_FAILURE() << e;
-            }
-            return false;
-        }
-        for (BaseCharacter* fighter : t.world().FindObjectsOfType<BaseCharacter>()) {
-            fighter->Init();
-        }
-        return true;
-    }
-
-    int Health(const std::string& name) { return t.Get<BaseCharacter>(name)->Health(); }
-
-    TestEngine t;
 };
 
 } // namespace rs::test

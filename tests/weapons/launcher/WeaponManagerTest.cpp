@@ -39,6 +39,15 @@ protected:
         ctx.templates = &t.engine().templates();
         return t.engine().templates().Load("templates/bombs/RocketLauncher.json", ctx);
     }
+    // Arms the carrier's launcher with `rockets` (launcher models from the shipped template, or none),
+    // makes it ready and asks for a volley.
+    WeaponManager& ArmAndFire(int rockets, bool withLaunchers = true) {
+        WeaponManager& w = Launcher();
+        w.AddRockets(rockets, withLaunchers ? LauncherTemplate() : nullptr);
+        w.cooldownTimer = w.shootCooldown;
+        w.Fire();
+        return w;
+    }
     std::set<const Bomb*> Bombs() {
         std::set<const Bomb*> all;
         for (const Bomb* b : t.world().FindObjectsOfType<Bomb>()) {
@@ -125,10 +134,7 @@ TEST_F(WeaponManagerTest, TwelveRocketsLeaveInBunchesOfFiveFiveAndTwoWithOneReco
 TEST_F(WeaponManagerTest, EmptyLauncherListFiresNothingButRestartsTheCooldown) {
     ASSERT_TRUE(Load(Carrier()));
     t.Frame();
-    WeaponManager& w = Launcher();
-    w.AddRockets(3, nullptr); // ammo without launcher entries
-    w.cooldownTimer = w.shootCooldown;
-    w.Fire();
+    WeaponManager& w = ArmAndFire(3, false); // ammo without launcher entries
     t.Frame();
     EXPECT_FALSE(w.isShooting());
     EXPECT_LT(w.cooldownTimer, 0.1f);
@@ -143,10 +149,7 @@ TEST_F(WeaponManagerTest, AutoAimTurnsTowardsTheNearestTargetInTheConeUnlessABot
         ASSERT_TRUE(Load(Carrier(tag) + "," + Fighter("Target", "Bot", "[4, 0, 10]") + "," +
                          Fighter("Behind", "Bot", "[0, 0, -3]")));
         t.Frame();
-        WeaponManager& w = Launcher();
-        w.AddRockets(1, LauncherTemplate());
-        w.cooldownTimer = w.shootCooldown;
-        w.Fire();
+        ArmAndFire(1);
         t.Frame();
         const Vec3 forward = t.Find("Carrier")->transform().forward();
         if (std::string(tag) == "Bot") {
@@ -164,10 +167,7 @@ TEST_F(WeaponManagerTest, AutoAimSkipsATargetAtTheLaunchersOwnPlace) {
                                       "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]},)" +
                      Fighter("Target", "Bot", "[4, 0, 10]")));
     t.Frame();
-    WeaponManager& w = Launcher();
-    w.AddRockets(1, LauncherTemplate());
-    w.cooldownTimer = w.shootCooldown;
-    w.Fire();
+    ArmAndFire(1);
     t.Frame();
     const Vec3 forward = t.Find("Carrier")->transform().forward();
     EXPECT_NEAR(forward.x / forward.z, 0.4f, 1e-3f) << "turned to the real target";
@@ -176,10 +176,7 @@ TEST_F(WeaponManagerTest, AutoAimSkipsATargetAtTheLaunchersOwnPlace) {
 TEST_F(WeaponManagerTest, MissingBunchTemplateIsAConfigurationError) {
     ASSERT_TRUE(Load(Carrier("Player", R"(, "maxRocketsToShootSimultaniusly": 6)")));
     t.Frame();
-    WeaponManager& w = Launcher();
-    w.AddRockets(6, LauncherTemplate());
-    w.cooldownTimer = w.shootCooldown;
-    w.Fire();
+    ArmAndFire(6);
     t.Frame();
     EXPECT_TRUE(t.Logged("no template for 6 rockets"));
     EXPECT_TRUE(Bombs().empty());
