@@ -105,6 +105,34 @@ TEST_F(TowerTest, ShellsInFlightAreNoTargetsForTowersSideBySide) {
     EXPECT_LE(most, 8u);
 }
 
+// A stock turret of either side hurts a fighter standing on the ground 10 m from its tower. The stock box
+// once reached above the muzzle whenever the gun pointed down, so every shell fired at the ground was
+// made inside its own tower and vanished there: the turret flashed and hurt nothing. (A fighter within
+// about 7 m stays safe: the shell's path to its feet still crosses the box's top edge.)
+TEST_F(TowerTest, StockTurretShellsReachAFighterOnTheGroundBesideTheTower) {
+    struct Case {
+        const char* tower;
+        const char* fighter;
+    };
+    for (Case c : {Case{"EnemyTower", "templates/fighters/TowerKeeper.json"},
+                   Case{"PlayerTower", "templates/bots/StaticBot.json"}}) {
+        BattleWorld world;
+        // No owner beside the tower, so that only the turret can hurt the fighter.
+        ASSERT_TRUE(world.Load("", std::string(R"({"name": "Nobody", "active": false},
+                                   {"template": "templates/towers/)") +
+                                       c.tower + R"(.json", "name": "Tower", "position": [0, 0, 0],
+                                    "overrides": {"TowerManager": {"ownerPrefab": {"object": "Nobody"}}}},
+                                   {"template": ")" +
+                                       c.fighter + R"(", "name": "Target", "position": [10, 0, 0]})"));
+        world.t.Frame();
+        auto* target = world.t.Get<BaseCharacter>("Target");
+        ASSERT_NE(target, nullptr) << c.tower;
+        const int full = target->Health();
+        world.t.Frame(4 * 60);
+        EXPECT_LT(target->Health(), full) << c.tower << "'s turret never hurt the fighter on the ground";
+    }
+}
+
 TEST_F(TowerTest, OwnerIsSpawnedBesideTheTowerAndReplacedAfterSpawnDelay) {
     ASSERT_TRUE(w.Load("", Tower("EnemyTower")));
     w.t.Frame();
@@ -186,14 +214,12 @@ TEST_F(TowerTest, PlayerTowerFallLosesAndFreezesTime) {
 // The player's tower keeps a keeper on the ground beside it; an enemy turret in reach shells it down,
 // and the tower brings it back after spawnDelay with its horn. The keeper once floated where it was
 // created, 5 m up, could not be hurt (nothing set up its health bar), and the first shell sent it away
-// for ever. The red tower's box stops below its gun, as on Level_08: a box up to the turret swallows the
-// shells the turret fires down at the ground.
+// for ever.
 TEST_F(TowerTest, PlayerTowerKeeperStandsFallsToAnEnemyTurretAndReturnsWithTheHorn) {
     ASSERT_TRUE(w.Load("", R"({"template": "templates/towers/PlayerTower.json", "name": "Blue",
                                "position": [0, 0, 0], "overrides": {"TowerManager": {"spawnDelay": 2}}},
                               {"template": "templates/towers/EnemyTower.json", "name": "Red",
-                               "position": [-15, 0, 12], "overrides": {
-                                   "BoxCollider": {"center": [0, 1.6, 0], "size": [3, 3.2, 3]}}})"));
+                               "position": [-15, 0, 12]})"));
     AudioLimiter::Get().ResetCounts();
     auto heardHorn = [] {
         const auto& counts = AudioLimiter::Get().Counts();
