@@ -212,8 +212,13 @@ void TowerManager::Fire(const Vec3& target) {
     // A spare shell of the template flies again if there is one (see BaseAmmo::TakeShot); like a
     // copy, it is active when the template is.
     GameObject* shell = BaseAmmo::TakeShot(*weapon, pivot->position(), pivot->rotation());
-    if (shell != nullptr && weapon->activeSelf()) {
-        shell->SetActive(true);
+    if (shell != nullptr) {
+        if (auto* ammo = shell->GetComponent<BaseAmmo>()) {
+            ammo->SetFiredFrom(&gameObject());
+        }
+        if (weapon->activeSelf()) {
+            shell->SetActive(true);
+        }
     }
     AudioSystem::Get().PlayOnce(shotClip.path());
     if (BurstEmitter* flash = BurstEmitter::Find("MuzzleFlash")) {

@@ -91,6 +91,7 @@ void BaseAmmo::ReturnToTemplate() {
     returning_ = false;
     launchFrame_ = -1;
     owner_ = nullptr;
+    firedFrom_ = nullptr;
     gameObject().SetActive(false);
     pool->spares_.emplace_back(&gameObject());
 }
@@ -150,6 +151,19 @@ void BaseAmmo::StrikeFighter(GameObject& hit, bool isPlayer, bool isBot) {
     }
 }
 
+bool BaseAmmo::IsOfTheFiringTower(const GameObject& other) const {
+    const GameObject* tower = firedFrom_.Get();
+    if (tower == nullptr) {
+        return false;
+    }
+    for (const Transform* t = &other.transform(); t != nullptr; t = t->parent()) {
+        if (&t->gameObject() == tower) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BaseAmmo::IsFriendly(const GameObject& other) const {
     if (other.tag() == gameObject().tag()) {
         return true;
@@ -164,7 +178,7 @@ void BaseAmmo::Push(Rigidbody& body, const Vec3& centre) const {
 
 void BaseAmmo::OnTriggerEnter(Collider& other) {
     GameObject& hit = other.gameObject();
-    if (exploded || removed_ || IsFriendly(hit)) {
+    if (exploded || removed_ || IsFriendly(hit) || IsOfTheFiringTower(hit)) {
         return;
     }
     const bool isPlayer = hit.CompareTag("Player");

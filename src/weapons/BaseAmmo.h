@@ -49,6 +49,10 @@ public:
     // The fighter that fired the projectile; set before activation; absent for tower projectiles.
     BaseCharacter* Owner() const { return owner_.Get(); }
     void SetOwner(BaseCharacter* owner) { owner_ = owner; }
+    // The tower whose turret fired it (none for a fighter's shot): the shell leaves the turret inside
+    // the tower's own box when it is aimed down, so that box (and anything under the tower) is no hit.
+    GameObject* FiredFrom() const { return firedFrom_.Get(); }
+    void SetFiredFrom(GameObject* tower) { firedFrom_ = tower; }
     bool IsExploded() const { return exploded; }
     float Timer() const { return timer; }
 
@@ -84,6 +88,8 @@ protected:
     bool Fly();
     // Tags of C that this projectile ignores: its own tag and, with an owner present, the owner's.
     bool IsFriendly(const GameObject& other) const;
+    // `other` is the tower that fired this shell, or a part of it.
+    bool IsOfTheFiringTower(const GameObject& other) const;
     // What a fighter that was struck does before the damage: a squad member's hit shakes the camera,
     // a bot's hit makes it attack.
     static void StrikeFighter(GameObject& hit, bool isPlayer, bool isBot);
@@ -101,6 +107,7 @@ private:
     void ReturnToTemplate();
 
     Ref<BaseCharacter> owner_;
+    Ref<GameObject> firedFrom_;
     // Kept by TakeShot: the template's projectile this shot returns to, and on a template the shots
     // waiting to fly again.
     Ref<BaseAmmo> pool_;

@@ -63,7 +63,7 @@ void Missle::OnTriggerEnter(Collider& other) {
     GameObject& hit = other.gameObject();
     BaseCharacter* owner = Owner();
     // Several contacts may arrive in one physics step: the rocket explodes once.
-    if (explosed || removed_ || !owner || IsFriendly(hit)) {
+    if (explosed || removed_ || !owner || IsFriendly(hit) || IsOfTheFiringTower(hit)) {
         return;
     }
     const bool isPlayer = hit.CompareTag("Player");

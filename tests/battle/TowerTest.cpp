@@ -105,17 +105,22 @@ TEST_F(TowerTest, ShellsInFlightAreNoTargetsForTowersSideBySide) {
     EXPECT_LE(most, 8u);
 }
 
-// A stock turret of either side hurts a fighter standing on the ground 10 m from its tower. The stock box
-// once reached above the muzzle whenever the gun pointed down, so every shell fired at the ground was
-// made inside its own tower and vanished there: the turret flashed and hurt nothing. (A fighter within
-// about 7 m stays safe: the shell's path to its feet still crosses the box's top edge.)
+// A stock turret of either side hurts a fighter standing on the ground beside its tower, near or
+// far. The stock box once reached above the muzzle whenever the gun pointed down, so every shell
+// fired at the ground was made inside its own tower and vanished there: the turret flashed and hurt
+// nothing. A shell aimed steeply down at a fighter close by still crosses the box's top edge on its
+// way out, so the shell takes no hit from the tower that fired it.
 TEST_F(TowerTest, StockTurretShellsReachAFighterOnTheGroundBesideTheTower) {
     struct Case {
         const char* tower;
         const char* fighter;
+        const char* distance;
     };
-    for (Case c : {Case{"EnemyTower", "templates/fighters/TowerKeeper.json"},
-                   Case{"PlayerTower", "templates/bots/StaticBot.json"}}) {
+    for (Case c : {Case{"EnemyTower", "templates/fighters/TowerKeeper.json", "10"},
+                   Case{"PlayerTower", "templates/bots/StaticBot.json", "10"},
+                   Case{"EnemyTower", "templates/fighters/TowerKeeper.json", "3.5"},
+                   Case{"PlayerTower", "templates/bots/StaticBot.json", "4"}}) {
+        SCOPED_TRACE(std::string(c.tower) + " at " + c.distance + " m");
         BattleWorld world;
         // No owner beside the tower, so that only the turret can hurt the fighter.
         ASSERT_TRUE(world.Load("", std::string(R"({"name": "Nobody", "active": false},
@@ -123,7 +128,8 @@ TEST_F(TowerTest, StockTurretShellsReachAFighterOnTheGroundBesideTheTower) {
                                        c.tower + R"(.json", "name": "Tower", "position": [0, 0, 0],
                                     "overrides": {"TowerManager": {"ownerPrefab": {"object": "Nobody"}}}},
                                    {"template": ")" +
-                                       c.fighter + R"(", "name": "Target", "position": [10, 0, 0]})"));
+                                       c.fighter + R"(", "name": "Target", "position": [)" + c.distance +
+                                       ", 0, 0]}"));
         world.t.Frame();
         auto* target = world.t.Get<BaseCharacter>("Target");
         ASSERT_NE(target, nullptr) << c.tower;
