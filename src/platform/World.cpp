@@ -302,7 +302,10 @@ GameObject* World::Find(std::string_view nameOrPath) const {
         }
         return nullptr;
     }
-    std::vector<const GameObject*> stack;
+    // Kept from call to call (a name that is not there walks the whole tree, every frame for some
+    // callers): the walk allocates nothing once it has grown.
+    thread_local std::vector<const GameObject*> stack;
+    stack.clear();
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
         if (*it) {
             stack.push_back(*it);
