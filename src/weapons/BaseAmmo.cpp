@@ -15,7 +15,6 @@
 #include "platform/render/Camera.h"
 #include "team/BaseCharacter.h"
 #include "team/CameraShake.h"
-#include "weapons/Missle.h"
 
 #include <algorithm>
 
@@ -40,7 +39,7 @@ void BaseAmmo::ShakeMainCamera(float seconds) {
 
 GameObject* BaseAmmo::TakeShot(GameObject& prefab, const Vec3& position, const Quat& rotation) {
     BaseAmmo* pool = prefab.GetComponent<BaseAmmo>();
-    const bool pooled = pool != nullptr && dynamic_cast<Missle*>(pool) == nullptr;
+    const bool pooled = pool != nullptr && pool->ReturnsToTemplate();
     while (pooled && !pool->spares_.empty()) {
         GameObject* spare = pool->spares_.back().Get();
         pool->spares_.pop_back();

@@ -101,6 +101,9 @@ protected:
     // template's spares, any other is destroyed.
     void Remove(float delay = 0.0f);
 
+    // Whether a shot of this template goes back to it when removed (see TakeShot); rockets do not.
+    virtual bool ReturnsToTemplate() const { return true; }
+
 private:
     // The creation step (detach, effect duration, launch sound).
     void Launch();

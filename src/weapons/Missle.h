@@ -31,6 +31,10 @@ public:
 
     static void Register(TypeBuilder<Missle>& type);
 
+protected:
+    // A rocket is always a new copy, destroyed once it has exploded.
+    bool ReturnsToTemplate() const override { return false; }
+
 private:
     static BaseCharacter* FighterOf(GameObject& object);
 
