@@ -49,13 +49,15 @@ float Camera::VerticalFieldOfViewFor(float aspect) const {
 }
 
 Mat4 Camera::ProjectionFor(float aspect) const {
-    Mat4 p = projection::Perspective(VerticalFieldOfViewFor(aspect), aspect, nearClipPlane, farClipPlane);
-    if (tallExtraAbove != 0.5f && fitAspect > 0.0f && aspect > 0.0f && aspect < fitAspect) {
+    const float verticalFieldOfView = VerticalFieldOfViewFor(aspect);
+    Mat4 p = projection::Perspective(verticalFieldOfView, aspect, nearClipPlane, farClipPlane);
+    if (fitAspect > 0.0f && aspect > 0.0f && aspect < fitAspect) {
         // In tangents of the angle from the axis, the view widens from ±r to ±w; the bottom edge is to
         // lie (1 - share) of the extra 2(w - r) below -r, so the view's centre moves up by
-        // (2 share - 1)(w - r): what the camera looks at moves down by that, in halves of the height.
+        // (2 share - 1)(w - r): what the camera looks at moves down by that, in halves of the height
+        // (nothing for an even share).
         const float r = std::tan(0.5f * fieldOfView * math::kDeg2Rad);
-        const float w = std::tan(0.5f * VerticalFieldOfViewFor(aspect) * math::kDeg2Rad);
+        const float w = std::tan(0.5f * verticalFieldOfView * math::kDeg2Rad);
         p[2][1] -= (2.0f * tallExtraAbove - 1.0f) * (1.0f - r / w);
     } else if (aspect > 1.0f) {
         // An off-centre frustum: clip x and y gain shift × clip w (= the distance in front), so every
