@@ -16,7 +16,8 @@ namespace rs {
 //   "rim":      strength of the rim light, >= 0                                  (default 1)
 //   "worldTiling": metres per repeat of the texture laid flat on the world's x-z plane, so that
 //               grounds of any size show the pattern at one scale; 0 uses the mesh's UVs (default 0)
-// Unknown fields are errors.
+// Unknown fields are errors. Materials that differ only in colour are drawn as one (RenderSystem's
+// look key lists every other field: a field added here joins that key).
 class Material {
 public:
     std::string name;
