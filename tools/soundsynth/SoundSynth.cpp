@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace rs {
 namespace {
@@ -18,6 +19,16 @@ double Seconds(std::size_t i) {
 
 std::vector<float> Silence(double seconds) {
     return std::vector<float>(static_cast<std::size_t>(std::lround(seconds * kRate)));
+}
+
+// A clip of `seconds` whose every sample is `sample(t)`, t its time in seconds. Samples are made in
+// order, so the voices a sample function keeps (oscillators, filters, noise) run as in a plain loop.
+template <class Sample> std::vector<float> Render(double seconds, Sample&& sample) {
+    std::vector<float> out = Silence(seconds);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<float>(sample(Seconds(i)));
+    }
+    return out;
 }
 
 // xorshift32: tiny, and its sequence is the same on every platform.
@@ -120,7 +131,8 @@ void AddTone(std::vector<float>& out, double start, double hz, double attack, do
 }
 
 // Scales to `peak`, then fades the ends so the clip starts and stops on silence.
-void Finish(std::vector<float>& out, double peak, double fadeIn = 0.001, double fadeOut = 0.01) {
+std::vector<float> Finished(std::vector<float> out, double peak, double fadeIn = 0.001,
+                            double fadeOut = 0.01) {
     float max = 0.0f;
     for (float s : out) {
         max = std::max(max, std::fabs(s));
@@ -139,49 +151,59 @@ void Finish(std::vector<float>& out, double peak, double fadeIn = 0.001, double 
     for (std::size_t i = 0; i < outFrames && i < out.size(); ++i) {
         out[out.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(outFrames);
     }
+    return out;
+}
+
+// A gun's report: a rounded square body whose pitch drops fast, under a crack of band-passed noise
+// that sweeps down with it.
+struct GunReport {
+    double seconds;
+    std::uint32_t seed;
+    double bodyFromHz, bodyToHz, bodyGlide, bodyHardness, bodyAttack, bodyDecay;
+    double crackFromHz, crackToHz, crackGlide, crackDamping, crackAttack, crackDecay;
+    double bodyLevel, crackLevel, peak;
+};
+
+std::vector<float> Report(const GunReport& g) {
+    Noise noise(g.seed);
+    Oscillator body;
+    BandPass crack;
+    std::vector<float> out = Render(g.seconds, [&](double t) {
+        double tone = body.SoftSquare(Glide(t, g.bodyFromHz, g.bodyToHz, g.bodyGlide), g.bodyHardness) *
+                      Envelope(t, g.bodyAttack, g.bodyDecay);
+        double burst =
+            crack.Process(noise.Next(), Glide(t, g.crackFromHz, g.crackToHz, g.crackGlide), g.crackDamping) *
+            Envelope(t, g.crackAttack, g.crackDecay);
+        return g.bodyLevel * tone + g.crackLevel * burst;
+    });
+    return Finished(std::move(out), g.peak);
 }
 
 std::vector<float> Shot() {
-    std::vector<float> out = Silence(0.2);
-    Noise noise(0x5407u);
-    Oscillator body;
-    BandPass crack;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
-        double tone = body.SoftSquare(Glide(t, 900.0, 110.0, 0.035), 2.5) * Envelope(t, 0.002, 0.045);
-        double burst =
-            crack.Process(noise.Next(), Glide(t, 3500.0, 700.0, 0.04), 0.9) * Envelope(t, 0.001, 0.03);
-        out[i] = static_cast<float>(0.55 * tone + 0.8 * burst);
-    }
-    Finish(out, 0.7);
-    return out;
+    return Report({0.2, 0x5407u, 900.0, 110.0, 0.035, 2.5, 0.002, 0.045, 3500.0, 700.0, 0.04, 0.9, 0.001,
+                   0.03, 0.55, 0.8, 0.7});
 }
 
 std::vector<float> Hit() {
-    std::vector<float> out = Silence(0.15);
     Noise noise(0x4117u);
     Oscillator body;
     LowPass dull;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.15, [&](double t) {
         double thud = body.Sine(Glide(t, 260.0, 70.0, 0.03)) * Envelope(t, 0.001, 0.04);
         double slap = dull.Process(noise.Next(), 2200.0) * Envelope(t, 0.0005, 0.012);
-        out[i] = static_cast<float>(thud + 1.2 * slap);
-    }
-    Finish(out, 0.7);
-    return out;
+        return thud + 1.2 * slap;
+    });
+    return Finished(std::move(out), 0.7);
 }
 
 std::vector<float> Explosion() {
-    std::vector<float> out = Silence(1.1);
     Noise noise(0xB00Au);
     Noise crackleNoise(0xC4A5u);
     Oscillator sub;
     LowPass first;
     LowPass second;
     BandPass crackle;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(1.1, [&](double t) {
         double cutoff = Glide(t, 3200.0, 140.0, 0.18);
         double rumble =
             second.Process(first.Process(noise.Next(), cutoff), cutoff) * Envelope(t, 0.004, 0.32);
@@ -189,10 +211,9 @@ std::vector<float> Explosion() {
         // Sparse impulses through a ringing filter give the debris crackle.
         double impulse = crackleNoise.Next() > 0.995 ? 1.0 : 0.0;
         double debris = crackle.Process(impulse, 1800.0, 0.3) * Envelope(t - 0.05, 0.01, 0.2);
-        out[i] = static_cast<float>(std::tanh(1.6 * (2.5 * rumble + 0.8 * boom + 0.25 * debris)));
-    }
-    Finish(out, 0.8, 0.001, 0.08);
-    return out;
+        return std::tanh(1.6 * (2.5 * rumble + 0.8 * boom + 0.25 * debris));
+    });
+    return Finished(std::move(out), 0.8, 0.001, 0.08);
 }
 
 std::vector<float> Merge() {
@@ -203,25 +224,21 @@ std::vector<float> Merge() {
     }
     // A faint high shimmer an octave above the last note.
     AddTone(out, 0.2, Note(27), 0.01, 0.1, 0.25, 0.0);
-    Finish(out, 0.6, 0.001, 0.04);
-    return out;
+    return Finished(std::move(out), 0.6, 0.001, 0.04);
 }
 
 std::vector<float> Swap() {
-    std::vector<float> out = Silence(0.18);
     Noise noise(0x5A5Au);
     BandPass sweep;
     Oscillator glide;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.18, [&](double t) {
         double progress = t / 0.18;
         double hump = std::pow(std::sin(3.141592653589793 * progress), 2.0);
         double whoosh = sweep.Process(noise.Next(), 500.0 * std::pow(7.0, progress), 0.6);
         double tone = glide.Sine(300.0 * std::pow(2.0, progress));
-        out[i] = static_cast<float>(hump * (whoosh + 0.15 * tone));
-    }
-    Finish(out, 0.5);
-    return out;
+        return hump * (whoosh + 0.15 * tone);
+    });
+    return Finished(std::move(out), 0.5);
 }
 
 std::vector<float> Buy() {
@@ -230,22 +247,18 @@ std::vector<float> Buy() {
     AddTone(out, 0.075, Note(19), 0.001, 0.14, 1.0, 0.5); // E6
     // An inharmonic partial makes it ring like metal.
     AddTone(out, 0.075, Note(19) * 2.76, 0.001, 0.06, 0.2, 0.0);
-    Finish(out, 0.6, 0.001, 0.04);
-    return out;
+    return Finished(std::move(out), 0.6, 0.001, 0.04);
 }
 
 std::vector<float> Pickup() {
-    std::vector<float> out = Silence(0.22);
     Oscillator tone;
     Oscillator overtone;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.22, [&](double t) {
         double hz = 600.0 * std::pow(2.5, std::min(t / 0.12, 1.0));
         double env = Envelope(t, 0.004, 0.07);
-        out[i] = static_cast<float>(env * (tone.Sine(hz) + 0.3 * overtone.Triangle(hz * 2.0)));
-    }
-    Finish(out, 0.6);
-    return out;
+        return env * (tone.Sine(hz) + 0.3 * overtone.Triangle(hz * 2.0));
+    });
+    return Finished(std::move(out), 0.6);
 }
 
 // One second, tick at 0 and tock at 0.5 s: looped it ticks like a clock.
@@ -272,8 +285,7 @@ std::vector<float> ClockTick() {
             out[i] += static_cast<float>(strike.level * (0.6 * click + tone));
         }
     }
-    Finish(out, 0.5, 0.0, 0.0);
-    return out;
+    return Finished(std::move(out), 0.5, 0.0, 0.0);
 }
 
 std::vector<float> Win() {
@@ -293,18 +305,15 @@ std::vector<float> Win() {
         double swell = 1.0 + 0.12 * vibrato.Sine(5.0);
         out[i] += static_cast<float>(sustain[i] * swell);
     }
-    Finish(out, 0.7, 0.001, 0.12);
-    return out;
+    return Finished(std::move(out), 0.7, 0.001, 0.12);
 }
 
 std::vector<float> Defeat() {
-    std::vector<float> out = Silence(1.1);
     const std::array<int, 4> steps = {-2, -3, -4, -5}; // G4 F#4 F4 E4, falling
     Oscillator voice;
     Oscillator wobble;
     LowPass soft;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(1.1, [&](double t) {
         auto index = std::min<std::size_t>(static_cast<std::size_t>(t / 0.22), steps.size() - 1);
         double local = t - 0.22 * static_cast<double>(index);
         double hz = Note(steps[index]);
@@ -316,109 +325,82 @@ std::vector<float> Defeat() {
             hz *= std::pow(2.0, -local * 0.25) * (1.0 + 0.015 * wobble.Sine(6.0));
             env = std::min(local / 0.015, 1.0) * std::exp(-local / 0.22);
         }
-        out[i] = static_cast<float>(env * soft.Process(voice.Triangle(hz), 1600.0));
-    }
-    Finish(out, 0.5, 0.001, 0.08);
-    return out;
+        return env * soft.Process(voice.Triangle(hz), 1600.0);
+    });
+    return Finished(std::move(out), 0.5, 0.001, 0.08);
 }
 
 std::vector<float> Respawn() {
-    std::vector<float> out = Silence(0.7);
     Oscillator a;
     Oscillator b;
     Oscillator tremolo;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.7, [&](double t) {
         double progress = t / 0.7;
         double hz = 220.0 * std::pow(5.0, std::min(progress / 0.8, 1.0));
         double hump = std::sin(3.141592653589793 * progress);
         double shimmer = 0.75 + 0.25 * tremolo.Sine(14.0);
         // Two voices a few cents apart for a soft chorus.
-        out[i] = static_cast<float>(hump * shimmer * (a.Sine(hz) + 0.7 * b.Triangle(hz * 1.006)));
-    }
+        return hump * shimmer * (a.Sine(hz) + 0.7 * b.Triangle(hz * 1.006));
+    });
     AddTone(out, 0.45, Note(27), 0.005, 0.08, 0.35, 0.3);
     AddTone(out, 0.52, Note(31), 0.005, 0.07, 0.3, 0.3);
-    Finish(out, 0.6, 0.002, 0.05);
-    return out;
+    return Finished(std::move(out), 0.6, 0.002, 0.05);
 }
 
 std::vector<float> Click() {
-    std::vector<float> out = Silence(0.05);
     Noise noise(0xC11Cu);
     Oscillator ping;
     LowPass soft;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.05, [&](double t) {
         double tone = ping.Sine(1800.0) * Envelope(t, 0.0005, 0.008);
         double tick = soft.Process(noise.Next(), 5000.0) * Envelope(t, 0.0002, 0.002);
-        out[i] = static_cast<float>(tone + 0.8 * tick);
-    }
-    Finish(out, 0.45, 0.0003, 0.01);
-    return out;
+        return tone + 0.8 * tick;
+    });
+    return Finished(std::move(out), 0.45, 0.0003, 0.01);
 }
 
 std::vector<float> ShotRifle() {
-    std::vector<float> out = Silence(0.16);
-    Noise noise(0x21F1u);
-    Oscillator body;
-    BandPass crack;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
-        double tone = body.SoftSquare(Glide(t, 1500.0, 180.0, 0.02), 3.0) * Envelope(t, 0.001, 0.025);
-        double burst =
-            crack.Process(noise.Next(), Glide(t, 6000.0, 1400.0, 0.025), 0.7) * Envelope(t, 0.0005, 0.022);
-        out[i] = static_cast<float>(0.4 * tone + 1.0 * burst);
-    }
-    Finish(out, 0.65);
-    return out;
+    return Report({0.16, 0x21F1u, 1500.0, 180.0, 0.02, 3.0, 0.001, 0.025, 6000.0, 1400.0, 0.025, 0.7, 0.0005,
+                   0.022, 0.4, 1.0, 0.65});
 }
 
 std::vector<float> ShotBlaster() {
-    std::vector<float> out = Silence(0.22);
     Oscillator zap;
     Oscillator sub;
     LowPass soft;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.22, [&](double t) {
         double hz = Glide(t, 2400.0, 240.0, 0.05);
         double tone = soft.Process(zap.SoftSquare(hz, 4.0), 5000.0) + 0.4 * sub.Sine(hz * 0.5);
-        out[i] = static_cast<float>(tone * Envelope(t, 0.002, 0.06));
-    }
-    Finish(out, 0.55);
-    return out;
+        return tone * Envelope(t, 0.002, 0.06);
+    });
+    return Finished(std::move(out), 0.55);
 }
 
 // A rocket leaving its tube: a hiss that swells and fades with a low thump under it.
 std::vector<float> Launch() {
-    std::vector<float> out = Silence(0.5);
     Noise noise(0x1A7Cu);
     Oscillator thump;
     BandPass hiss;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.5, [&](double t) {
         double whoosh =
             hiss.Process(noise.Next(), Glide(t, 900.0, 2600.0, 0.15), 0.8) * Envelope(t, 0.03, 0.14);
         double low = thump.Sine(Glide(t, 160.0, 50.0, 0.04)) * Envelope(t, 0.002, 0.05);
-        out[i] = static_cast<float>(whoosh + 0.9 * low);
-    }
-    Finish(out, 0.6, 0.001, 0.05);
-    return out;
+        return whoosh + 0.9 * low;
+    });
+    return Finished(std::move(out), 0.6, 0.001, 0.05);
 }
 
 // A fighter going down: a soft falling "pop" with a puff of noise.
 std::vector<float> Death() {
-    std::vector<float> out = Silence(0.45);
     Noise noise(0xDEADu);
     Oscillator voice;
     LowPass puff;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.45, [&](double t) {
         double tone = voice.Triangle(Glide(t, 520.0, 90.0, 0.12)) * Envelope(t, 0.004, 0.12);
         double air = puff.Process(noise.Next(), Glide(t, 3000.0, 400.0, 0.08)) * Envelope(t, 0.002, 0.07);
-        out[i] = static_cast<float>(tone + 1.4 * air);
-    }
-    Finish(out, 0.6, 0.001, 0.05);
-    return out;
+        return tone + 1.4 * air;
+    });
+    return Finished(std::move(out), 0.6, 0.001, 0.05);
 }
 
 // A new member joining the squad: a bright rising third with a sparkle on top.
@@ -428,8 +410,7 @@ std::vector<float> Recruit() {
     AddTone(out, 0.08, Note(10), 0.003, 0.08, 0.8, 0.6); // G5
     AddTone(out, 0.16, Note(15), 0.003, 0.16, 1.0, 0.6); // C6
     AddTone(out, 0.2, Note(34), 0.002, 0.06, 0.2, 0.0);
-    Finish(out, 0.6, 0.001, 0.05);
-    return out;
+    return Finished(std::move(out), 0.6, 0.001, 0.05);
 }
 
 // ---- Music loops -------------------------------------------------------------------------------
@@ -455,12 +436,10 @@ void AddWrapped(std::vector<float>& out, std::size_t at, const std::vector<float
 }
 
 std::vector<float> RenderNote(Voice voice, double hz, double seconds, double level) {
-    std::vector<float> note = Silence(seconds);
     Oscillator a;
     Oscillator b;
     LowPass soft;
-    for (std::size_t i = 0; i < note.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> note = Render(seconds, [&](double t) {
         double s = 0.0;
         switch (voice) {
         case Voice::Pluck:
@@ -477,22 +456,19 @@ std::vector<float> RenderNote(Voice voice, double hz, double seconds, double lev
                 std::min((seconds - t) / 0.2, 1.0);
             break;
         }
-        note[i] = static_cast<float>(level * s);
-    }
+        return level * s;
+    });
     return note;
 }
 
 std::vector<float> Drum(bool kick, std::uint32_t seed) {
-    std::vector<float> hit = Silence(kick ? 0.25 : 0.06);
     Noise noise(seed);
     Oscillator body;
     BandPass hat;
-    for (std::size_t i = 0; i < hit.size(); ++i) {
-        double t = Seconds(i);
-        hit[i] =
-            static_cast<float>(kick ? body.Sine(Glide(t, 140.0, 45.0, 0.03)) * Envelope(t, 0.002, 0.08)
-                                    : hat.Process(noise.Next(), 7000.0, 0.5) * Envelope(t, 0.0005, 0.012));
-    }
+    std::vector<float> hit = Render(kick ? 0.25 : 0.06, [&](double t) {
+        return kick ? body.Sine(Glide(t, 140.0, 45.0, 0.03)) * Envelope(t, 0.002, 0.08)
+                    : hat.Process(noise.Next(), 7000.0, 0.5) * Envelope(t, 0.0005, 0.012);
+    });
     return hit;
 }
 
@@ -540,8 +516,7 @@ std::vector<float> Music(const LoopTheme& theme) {
         }
     }
     // No fades: the wrapped tail already meets the head.
-    Finish(out, 0.5, 0.0, 0.0);
-    return out;
+    return Finished(std::move(out), 0.5, 0.0, 0.0);
 }
 
 constexpr std::array<int, 3> kMajor = {4, 7, 12};
@@ -565,15 +540,13 @@ std::vector<float> MusicCity() {
 // its own pace but restarts on the bar, so the loop's two ends meet in silence-free time.
 std::vector<float> Theme() {
     constexpr double kBeat = 0.5; // 120 beats a minute, four beats a chord
-    std::vector<float> out = Silence(16 * kBeat);
     const int chords[4][3] = {{48, 52, 55}, {45, 48, 52}, {41, 45, 48}, {43, 47, 50}}; // C Am F G (MIDI)
     Noise noise(0x7E3Eu);
     LowPass hat;
     std::array<Oscillator, 3> pads;
     Oscillator bass;
     Oscillator vibrato;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double t = Seconds(i);
+    std::vector<float> out = Render(16 * kBeat, [&](double t) {
         const int chord = static_cast<int>(t / (4 * kBeat)) % 4;
         const double inChord = std::fmod(t, 4 * kBeat);
         const double inBeat = std::fmod(t, kBeat);
@@ -589,22 +562,18 @@ std::vector<float> Theme() {
         const double hatTime = std::fmod(t + kBeat / 2, kBeat);
         const double tick =
             hat.Process(noise.Next(), 9000.0) * std::exp(-hatTime * 60.0) * std::min(1.0, hatTime / 0.001);
-        out[i] = static_cast<float>(0.12 * pad * swell +
-                                    0.35 * bass.Sine(Note(chords[chord][0] - 69 - 12)) * pluck + 0.08 * tick);
-    }
-    Finish(out, 0.6, 0.002, 0.002);
-    return out;
+        return 0.12 * pad * swell + 0.35 * bass.Sine(Note(chords[chord][0] - 69 - 12)) * pluck + 0.08 * tick;
+    });
+    return Finished(std::move(out), 0.6, 0.002, 0.002);
 }
 
 // A knife strike: a short airy swish that rises through a band of noise, ending in a dull stab.
 std::vector<float> Stab() {
-    std::vector<float> out = Silence(0.24);
     Noise noise(0x57ABu);
     BandPass air;
     LowPass dull;
     Oscillator body;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        double t = Seconds(i);
+    std::vector<float> out = Render(0.24, [&](double t) {
         // The blade's swish swells and rises over 0.12 s.
         double swell = t < 0.12 ? std::sin(3.141592653589793 * t / 0.12) : 0.0;
         double swish = air.Process(noise.Next(), 900.0 + 5200.0 * t / 0.12, 0.5) * swell * swell;
@@ -613,10 +582,9 @@ std::vector<float> Stab() {
         double stab =
             dull.Process(noise.Next(), 1400.0) * Envelope(landed, 0.001, 0.02) +
             0.6 * body.Sine(Glide(std::max(landed, 0.0), 320.0, 90.0, 0.02)) * Envelope(landed, 0.001, 0.035);
-        out[i] = static_cast<float>(0.8 * swish + stab);
-    }
-    Finish(out, 0.6);
-    return out;
+        return 0.8 * swish + stab;
+    });
+    return Finished(std::move(out), 0.6);
 }
 
 // A coin landing in the purse: two quick bright pings with a metallic partial.
@@ -625,8 +593,7 @@ std::vector<float> Coin() {
     AddTone(out, 0.0, Note(23), 0.001, 0.03, 0.6, 0.3);   // G#6
     AddTone(out, 0.045, Note(28), 0.001, 0.09, 1.0, 0.3); // C#7
     AddTone(out, 0.045, Note(28) * 2.76, 0.001, 0.04, 0.25, 0.0);
-    Finish(out, 0.5, 0.001, 0.03);
-    return out;
+    return Finished(std::move(out), 0.5, 0.001, 0.03);
 }
 
 struct Recipe {
