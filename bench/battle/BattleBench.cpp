@@ -4,6 +4,7 @@
 //                        RS_THREADS=N puts the due bots' planning on the worker threads.
 //   BM_BattleFullFrame/N: a whole engine frame (physics, navigation, animation and the rest).
 #include "../../tests/battle/BattleWorld.h"
+#include "BattleSetups.h"
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
@@ -29,10 +30,7 @@ struct Battle {
                      std::to_string(i / 10 - 5) + "]}";
         }
         extra += test::BotRings(bots, 4, 18.0f);
-        for (int i = 0; i < 3; ++i) {
-            extra += R"(, {"template": "templates/towers/EnemyTower.json", "name": "T)" + std::to_string(i) +
-                     R"(", "position": [)" + std::to_string(-40 + 40 * i) + R"(, 0, 45]})";
-        }
+        extra += test::TowerRow(3, -40.0f, 40.0f, 45.0f);
         ok = w.Load("", extra);
         for (int i = 0; i < 100; ++i) {
             if (GameObject* m = w.t.Find("M" + std::to_string(i))) {

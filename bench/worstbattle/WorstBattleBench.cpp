@@ -11,6 +11,7 @@
 //   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
 //   measures N frames instead of 2,000; RS_FORMATION=dense packs the squad with the formation
 //   component's defaults instead of the levels' values.
+#include "BattleSetups.h"
 #include "HeapCounter.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
@@ -66,13 +67,8 @@ struct WorstBattle {
     WorstBattle(int members, int bots, int towers) {
         test::RegisterSquadModules(t);
         // Bots in rings around the squad, towers in a row beyond them.
-        std::string objects = test::BattleFrameObjects(160) + test::BotRings(bots, 6, 22.0f);
-        for (int i = 0; i < towers; ++i) {
-            const float x =
-                -60.0f + 120.0f * static_cast<float>(i) / static_cast<float>(std::max(1, towers - 1));
-            objects += R"(, {"template": "templates/towers/EnemyTower.json", "name": "T)" +
-                       std::to_string(i) + R"(", "position": [)" + std::to_string(x) + R"(, 0, 55]})";
-        }
+        std::string objects = test::BattleFrameObjects(160) + test::BotRings(bots, 6, 22.0f) +
+                              test::TowerRow(towers, -60.0f, 60.0f, 55.0f);
         // The squad in the levels' formation (rings 1.5 m apart, points 1.5 m apart along a ring):
         // the component's defaults (rings 0.2 m apart for capsules 0.8 m wide) pack the members four
         // deep into each other, which no level does. RS_FORMATION=dense measures that packing.
@@ -88,16 +84,7 @@ struct WorstBattle {
         if (team == nullptr) {
             return;
         }
-        // Recruits up to the squad size.
-        GameObject* prefab = team->levelPrefabs[0].Get();
-        prefab->SetActive(false);
-        while (static_cast<int>(team->MemberCount()) < members) {
-            GameObject* copy = t.world().Instantiate(*prefab, team->transform().position(), math::kIdentity);
-            copy->GetComponent<PlayerController>()->ChangeToTeamObj(nullptr);
-            team->AddMember(*copy);
-            copy->SetActive(true);
-        }
-        prefab->SetActive(true);
+        test::RecruitUpTo(t, members);
         t.Frame(kWarmupFrames); // bots wake and hunt, towers have spawned their owners, shots fly
         for (BaseCharacter* f : t.world().FindObjectsOfType<BaseCharacter>()) {
             fighters.emplace_back(f);

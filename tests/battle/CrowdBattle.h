@@ -4,9 +4,7 @@
 // enough fighters for the parallel plans to run (see TeamManager::PlanMemberSteps and
 // BattleManager::PlanBots).
 #include "../team/SquadWorld.h"
-#include "platform/World.h"
-#include "team/PlayerController.h"
-#include "team/TeamManager.h"
+#include "BattleSetups.h"
 
 #include <string>
 
@@ -29,16 +27,7 @@ struct CrowdBattle {
             return;
         }
         StartSquad(t, {1, 1, 1, 1, 1, 1, 1, 1, 1});
-        TeamManager* team = TeamManager::instance();
-        GameObject* prefab = team->levelPrefabs[0].Get();
-        prefab->SetActive(false);
-        while (static_cast<int>(team->MemberCount()) < kCrowdMembers) {
-            GameObject* copy = t.world().Instantiate(*prefab, team->transform().position(), math::kIdentity);
-            copy->GetComponent<PlayerController>()->ChangeToTeamObj(nullptr);
-            team->AddMember(*copy);
-            copy->SetActive(true);
-        }
-        prefab->SetActive(true);
+        RecruitUpTo(t, kCrowdMembers);
         ok = true;
     }
 };
