@@ -3,47 +3,26 @@
 // pressing play and seeing the battle. The first load of a level in a run also fills the template,
 // mesh and model caches; later ones find them filled.
 
-#include "game/GameModules.h"
+#include "TestEngine.h"
+#include "WholeGame.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 
 namespace {
 
-struct LevelEngine {
-    std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "rs-bench-levels";
-    std::unique_ptr<rs::Engine> engine;
-
-    LevelEngine() {
-        rs::Log::SetConsoleOutput(false);
-        rs::RegisterAllTypes();
-        std::filesystem::create_directories(dataDir);
-        rs::EngineOptions options;
-        options.dataDir = dataDir.string();
-        engine = std::make_unique<rs::Engine>(options);
-        std::vector<std::string> errors;
-        engine->Initialise(errors);
-        rs::InstallSystems(*engine);
-        engine->LoadSceneNow(0);
-        engine->Frame(1.0f / 60.0f);
-    }
-    ~LevelEngine() {
-        engine.reset();
-        std::filesystem::remove_all(dataDir);
-    }
-};
-
-LevelEngine& Shared() {
-    static LevelEngine shared;
-    return shared;
+// The game started on the merge grid, once for the whole run.
+rs::Engine& Shared() {
+    static rs::test::TestEngine t;
+    static const bool started = rs::test::StartWholeGame(t);
+    (void)started;
+    t.ClearLog();
+    return t.engine();
 }
 
 void LevelLoadAndFirstFrame(benchmark::State& state) {
-    rs::Engine& engine = *Shared().engine;
+    rs::Engine& engine = Shared();
     const int index = static_cast<int>(state.range(0));
     if (index >= engine.SceneCount()) {
         state.SkipWithError("no such scene");

@@ -13,4 +13,16 @@ inline void InstallWholeGame(Engine& engine) {
     InstallSystems(engine);
 }
 
+// The whole game started as a player starts it: scene 0 (the merge grid, whose save component and
+// wallet then live across the loads of later scenes) loaded and `frames` frames run. False when scene
+// 0 does not load.
+inline bool StartWholeGame(TestEngine& t, int frames = 1) {
+    InstallWholeGame(t.engine());
+    if (!t.engine().LoadSceneNow(0)) {
+        return false;
+    }
+    t.Frame(frames);
+    return true;
+}
+
 } // namespace rs::test

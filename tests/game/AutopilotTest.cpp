@@ -3,6 +3,7 @@
 #include "game/Autopilot.h"
 
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "battle/EnemyController.h"
 #include "game/GameModules.h"
 #include "platform/Files.h"
@@ -207,10 +208,7 @@ TEST(AutopilotEndToEnd, PlaysEverySoundOnARunThroughEveryLevel) {
 // could shoot at for ever (here one that no damage brings down: Level_04's sentry made immortal).
 TEST(AutopilotBattle, RunsIntoTheOpenFinishPastAStaticBot) {
     test::TestEngine t;
-    RegisterAllTypes();
-    InstallSystems(t.engine());
-    ASSERT_TRUE(t.engine().LoadSceneNow(0));
-    t.Frame();
+    ASSERT_TRUE(test::StartWholeGame(t));
     ASSERT_TRUE(t.engine().LoadSceneNow(t.engine().SceneIndex("Level_04")));
     t.Frame(5);
     int statics = 0;

@@ -1,4 +1,5 @@
 #include "TestEngine.h"
+#include "WholeGame.h"
 #include "flow/BattleHud.h"
 #include "flow/IndicatorManager.h"
 #include "flow/UIManager.h"
@@ -122,10 +123,7 @@ protected:
     void SetUp() override {
         const ScreenShape& s = GetParam();
         Screen::SetSafeAreaInsets(s.insets[0], s.insets[1], s.insets[2], s.insets[3]);
-        RegisterAllTypes();
-        InstallSystems(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame(2);
+        ASSERT_TRUE(test::StartWholeGame(t, 2));
     }
     void TearDown() override {
         Screen::SetSafeAreaInsets(0, 0, 0, 0);

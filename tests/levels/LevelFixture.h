@@ -27,11 +27,7 @@ std::string LevelCaseName(const ::testing::TestParamInfo<std::string>& param);
 // (LevelParamFixture, whose parameter is the scene name).
 template <class Base> class BasicLevelFixture : public Base {
 protected:
-    void SetUp() override {
-        InstallWholeGame(t.engine());
-        ASSERT_TRUE(t.engine().LoadSceneNow(0));
-        t.Frame();
-    }
+    void SetUp() override { ASSERT_TRUE(StartWholeGame(t)); }
 
     // The scene names of battle scenes 1 … N − 1, in build-list order.
     std::vector<std::pair<int, std::string>> Levels() {
