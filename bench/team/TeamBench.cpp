@@ -2,6 +2,7 @@
 // (follow, turn, target choice, aim and fire) with members engaging 200 stationary targets; the
 // ring layout alone; and a whole headless engine frame of the same battle for comparison.
 // RS_THREADS=N works out the members' plans on the worker threads (from 64 members on).
+#include "BattleSetups.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
 #include "platform/Log.h"
@@ -43,15 +44,7 @@ struct SquadBattle {
         test::StartSquad(t, {0, 0, 0, 0, 1, 0, 0, 0, 0});
         team = TeamManager::instance();
         steering = TeamController::instance();
-        GameObject* prefab = team->levelPrefabs[0].Get();
-        prefab->SetActive(false);
-        while (static_cast<int>(team->MemberCount()) < memberCount) {
-            GameObject* copy = t.world().Instantiate(*prefab, team->transform().position(), math::kIdentity);
-            copy->GetComponent<PlayerController>()->ChangeToTeamObj(nullptr);
-            team->AddMember(*copy);
-            copy->SetActive(true);
-        }
-        prefab->SetActive(true);
+        test::RecruitUpTo(t, memberCount);
         t.Frame(2);
         for (const Ref<Transform>& m : team->TeamMemberTransforms()) {
             members.push_back(m->gameObject().GetComponent<PlayerController>());
