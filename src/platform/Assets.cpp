@@ -273,7 +273,8 @@ std::vector<std::string> Assets::List(const std::string& folder, const std::stri
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (it->is_regular_file(ec) && EndsWith(name, suffix)) {
-                files.push_back(fs::relative(it->path(), state.root, ec).generic_string());
+                // Lexically: a link is listed by its own name, not where it leads.
+                files.push_back(it->path().lexically_relative(state.root).generic_string());
             }
         }
     }
