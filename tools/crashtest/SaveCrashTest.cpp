@@ -236,7 +236,8 @@ int KillLoop(const Options& o, const fs::path& root, unsigned seed, long killGoa
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             if (fs::exists(data / "ringsquad.lock") && WaitFor(game, std::chrono::milliseconds(0)) == -1) {
                 const pid_t second = Spawn(o, data, script, log);
-                const int status = WaitFor(second, std::chrono::seconds(20));
+                // A minute: on a loaded machine (several jobs saving with fsync) a debug build starts slowly.
+                const int status = WaitFor(second, std::chrono::seconds(60));
                 if (status == -1) {
                     ::kill(second, SIGKILL);
                     ::waitpid(second, nullptr, 0);
