@@ -1,14 +1,18 @@
 // Hostile data files: numbers beyond any range, nesting without end, folders where files belong. Each is
 // an error that names the file and the place, and the program goes on.
 
+#include "../render/GlTestWindow.h"
 #include "TestEngine.h"
 #include "platform/Assets.h"
 #include "platform/Files.h"
 #include "platform/InputScript.h"
 #include "platform/Settings.h"
 #include "platform/animation/AnimationAssets.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformModules.h"
 #include "platform/app/SceneChecker.h"
+#include "platform/app/WindowRunner.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshSource.h"
 
@@ -387,6 +391,54 @@ TEST_F(DataFileTest, CheckReportsDuplicateKeysWithTheFileAndObjectPath) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in:\n" << errors;
     }
     EXPECT_EQ(errors.find("/objects/0"), std::string::npos) << errors;
+}
+
+// A run whose scene could not be started exits 1, whatever kept it from starting, headless or in a
+// window; a run whose scenes started exits 0.
+TEST_F(DataFileTest, ARunThatCouldNotStartItsSceneExitsOne) {
+    Write("build.json", R"({"scenes": ["scenes/s.json", "scenes/b.json"]})");
+    std::string deep(20000, '[');
+    deep += std::string(20000, ']');
+    struct Case {
+        const char* what;
+        std::string first;     // scene 0
+        std::string requested; // scene 1, asked for with --scene
+        int status;
+    };
+    const std::string fine = R"({"objects": [{"name": "A"}]})";
+    const std::vector<Case> cases = {
+        {"both start", fine, fine, 0},
+        {"NaN", fine, R"({"objects": [{"name": "A", "position": [NaN, 0, 0]}]})", 1},
+        {"a number beyond range", fine, R"({"objects": [{"name": "A", "scale": 1e999}]})", 1},
+        {"an empty file", fine, "", 1},
+        {"nesting 20,000 deep", fine, R"({"objects": )" + deep + "}", 1},
+        {"object errors", fine, R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})", 1},
+        {"the first scene broken", "{", fine, 1},
+    };
+    const bool window = std::getenv("DISPLAY") != nullptr;
+    for (const Case& c : cases) {
+        for (const bool headless : {true, false}) {
+            if (!headless && !window) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.what) + (headless ? " (headless)" : " (window)"));
+            Write("scenes/s.json", c.first);
+            Write("scenes/b.json", c.requested);
+            EngineOptions engineOptions;
+            engineOptions.headless = headless;
+            test::TestEngine t(engineOptions);
+            if (!headless) {
+                InstallPlatformSystems(t.engine());
+            }
+            CommandLine options;
+            options.gles = test::TestOnGles();
+            options.scene = "1";
+            options.frames = 4;
+            const int status =
+                headless ? HeadlessRunner::Run(t.engine(), options) : WindowRunner::Run(t.engine(), options);
+            EXPECT_EQ(status, c.status) << Joined(t.Errors());
+        }
+    }
 }
 
 } // namespace
