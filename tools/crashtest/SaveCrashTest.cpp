@@ -95,6 +95,11 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string ReadText(const fs::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -232,11 +237,18 @@ int KillLoop(const Options& o, const fs::path& root, unsigned seed, long killGoa
         const pid_t game = Spawn(o, data, script, log);
         const int delay = std::uniform_int_distribution<int>(0, o.maxDelayMs)(random);
         if (kills % 10 == 9) {
-            // A second copy on the same folder must refuse while the first runs.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            if (fs::exists(data / "ringsquad.lock") && WaitFor(game, std::chrono::milliseconds(0)) == -1) {
+            // A second copy on the same folder must refuse while the first runs and holds the folder: the
+            // lock file names the holder (it outlives a killed run, so its being there says nothing). On a
+            // loaded machine the first copy may take seconds to get there.
+            const std::string holder = std::to_string(game) + "\n";
+            const auto until = Clock::now() + std::chrono::seconds(10);
+            while (ReadText(data / "ringsquad.lock") != holder &&
+                   WaitFor(game, std::chrono::milliseconds(0)) == -1 && Clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (ReadText(data / "ringsquad.lock") == holder &&
+                WaitFor(game, std::chrono::milliseconds(0)) == -1) {
                 const pid_t second = Spawn(o, data, script, log);
-                // A minute: on a loaded machine (several jobs saving with fsync) a debug build starts slowly.
                 const int status = WaitFor(second, std::chrono::seconds(60));
                 if (status == -1) {
                     ::kill(second, SIGKILL);

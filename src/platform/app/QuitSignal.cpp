@@ -58,17 +58,26 @@ void Watch() {
         if (n <= 0) {
             return;
         }
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(QuitSignal::kGraceSeconds);
-        while (!acknowledged && received != 0 && std::chrono::steady_clock::now() < deadline) {
+        // Unseen by a frame loop within the grace time, or seen but the game still not gone
+        // kQuittingSeconds later (its way out held up in turn).
+        const auto signalled = std::chrono::steady_clock::now();
+        const auto grace = std::chrono::duration<double>(QuitSignal::kGraceSeconds);
+        const auto quitting = std::chrono::duration<double>(QuitSignal::kQuittingSeconds);
+        bool seen = false;
+        while (received != 0) {
+            seen = seen || acknowledged;
+            if (std::chrono::steady_clock::now() - signalled >= (seen ? grace + quitting : grace)) {
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const int signal = received;
-        if (acknowledged || signal == 0) {
-            continue;
+        if (signal == 0) {
+            continue; // forgotten (tests)
         }
-        Say("quitting on a signal: the game is held up in one step (a load or a read that waits); "
-            "writing the save and leaving\n");
+        Say(seen ? "quitting on a signal: the game is held up on its way out; writing the save and leaving\n"
+                 : "quitting on a signal: the game is held up in one step (a load or a read that waits); "
+                   "writing the save and leaving\n");
         {
             std::lock_guard lock(LastResortMutex());
             if (LastResort()) {
