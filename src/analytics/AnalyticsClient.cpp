@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace rs {
 namespace {
@@ -70,9 +71,10 @@ void Append(const std::string& name, const std::vector<AnalyticsParameter>* para
         rs::Log::Info("Analytics: events are written to " + path +
                       " (one JSON line each); nothing is sent to an outside analytics service");
     }
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::string openError;
+    std::FILE* file = rs::Files::OpenForAppend(path, openError);
     bool ok = file != nullptr;
-    int error = ok ? 0 : errno;
+    int error = 0;
     if (ok) {
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
         error = ok ? 0 : errno;
@@ -85,7 +87,9 @@ void Append(const std::string& name, const std::vector<AnalyticsParameter>* para
     if (FailedPath() != path) {
         FailedPath() = path;
         rs::Log::Error("Analytics: cannot append event \"" + name + "\" to " + path + ": " +
-                       (error ? std::strerror(error) : "write failed") +
+                       (!openError.empty() ? openError
+                        : error            ? std::strerror(error)
+                                           : "write failed") +
                        "; analytics events are dropped while the file cannot be written");
     }
 }
@@ -106,7 +110,9 @@ std::string AnalyticsClient::FilePath() {
 
 std::vector<nlohmann::json> AnalyticsClient::ReadLines() {
     std::vector<nlohmann::json> lines;
-    std::ifstream in(FilePath());
+    std::string error;
+    const auto bytes = rs::Files::ReadAll(FilePath(), error);
+    std::istringstream in(bytes ? std::string(bytes->begin(), bytes->end()) : std::string());
     std::string line;
     while (std::getline(in, line)) {
         lines.push_back(nlohmann::json::parse(line, nullptr, false));

@@ -155,14 +155,17 @@ const char* Autopilot::ViewName(View view) {
     return "nothing";
 }
 
-int Autopilot::LevelsWon() const {
-    return static_cast<int>(
-        std::count_if(results_.begin(), results_.end(), [](const LevelResult& r) { return r.won; }));
+namespace {
+
+// Keeps the latest `limit` entries (0: all). Half the room is let go at a time, so the vector's storage
+// stays as it is and dropping costs one move per entry added.
+template <typename T> void KeepLatest(std::vector<T>& record, size_t limit) {
+    if (limit > 0 && record.size() > limit) {
+        record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record.size() - limit / 2));
+    }
 }
 
-int Autopilot::LevelsLost() const {
-    return static_cast<int>(results_.size()) - LevelsWon();
-}
+} // namespace
 
 std::string Autopilot::LevelName(const Engine& engine) const {
     const int index = engine.ActiveSceneIndex();
@@ -258,10 +261,13 @@ void Autopilot::Enter(Engine& engine, View view) {
     const std::string level = LevelName(engine);
     if (view == View::Win) {
         results_.push_back({level, true});
+        ++levelsWon_;
         continuesUsed_.erase(level);
     } else if (view == View::Defeat) {
         results_.push_back({level, false});
+        ++levelsLost_;
     }
+    KeepLatest(results_, options_.recordLimit);
     if (view != View::None) {
         Log::Info(std::string("autopilot: ") + ViewName(view) + " (" + level + ")");
     }
@@ -443,6 +449,7 @@ void Autopilot::Settled(Engine& engine, const std::string& what) {
         visit.bonus = LabelText(engine, "Canvas/WinScreen/Reward/Bonus");
     }
     visits_.push_back(std::move(visit));
+    KeepLatest(visits_, options_.recordLimit);
     if (options_.screenshotDir.empty()) {
         return;
     }
@@ -830,8 +837,10 @@ std::string Autopilot::Summary() const {
         std::string& list = r.won ? won : lost;
         list += (list.empty() ? "" : ", ") + r.level;
     }
-    out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + won + ")") << ", "
-        << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + lost + ")") << '\n';
+    // A limited record names only its latest levels.
+    const std::string latest = results_.size() < static_cast<size_t>(LevelsPlayed()) ? "latest " : "";
+    out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + latest + won + ")")
+        << ", " << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + latest + lost + ")") << '\n';
     out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
         << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';

@@ -46,6 +46,9 @@ public:
         // After this many won levels, once the merge grid is back on screen, the engine is asked to
         // quit (0 = play on until the frame loop ends).
         int stopAfterWins = 0;
+        // The most levels results and screen visits kept (0 = all): a long run keeps its latest ones, and
+        // the counts of levels won and lost stay whole.
+        size_t recordLimit = 0;
     };
 
     // The screens the autopilot tells apart.
@@ -83,6 +86,8 @@ public:
     std::function<void(Engine&, int64_t)> Hook();
 
     View CurrentView() const { return view_; }
+    // The levels seen to end and the screens passed, oldest first (the latest Options::recordLimit of
+    // each when a limit is set).
     const std::vector<LevelResult>& Results() const { return results_; }
     const std::vector<Visit>& Visits() const { return visits_; }
     // Purchases and merges that showed on the screen (the price went up; two equal units became one).
@@ -91,8 +96,9 @@ public:
     // Tidy-up drags of a unit to another cell, and how many of them swapped two units.
     int Moves() const { return moves_; }
     int Swaps() const { return swaps_; }
-    int LevelsWon() const;
-    int LevelsLost() const;
+    int LevelsWon() const { return levelsWon_; }
+    int LevelsLost() const { return levelsLost_; }
+    int LevelsPlayed() const { return levelsWon_ + levelsLost_; }
     // The wallet as its label last read ("" when no label was seen).
     const std::string& CashShown() const { return cashShown_; }
     const std::vector<std::string>& Screenshots() const { return screenshots_; }
@@ -183,6 +189,8 @@ private:
 
     std::vector<LevelResult> results_;
     std::vector<Visit> visits_;
+    int levelsWon_ = 0;
+    int levelsLost_ = 0;
     int purchases_ = 0;
     int merges_ = 0;
     int moves_ = 0;

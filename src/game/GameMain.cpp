@@ -20,6 +20,7 @@
 #include "platform/app/SceneChecker.h"
 #include "platform/app/SceneSchema.h"
 #include "platform/audio/AudioSystem.h"
+#include "progress/SaveSystem.h"
 
 #include <fstream>
 #include <iostream>
@@ -120,6 +121,13 @@ int RingsquadMain(int argc, char** argv) {
         return 1;
     }
     rs::QuitSignal::Install();
+    // A game held up in one long step when a signal comes still leaves with its saves on disk: every
+    // change of the record was handed to the writer at the end of the frame it happened in.
+    rs::QuitSignal::SetLastResort([] {
+        if (rs::SaveSystem* save = rs::SaveSystem::instance()) {
+            save->FlushWrites();
+        }
+    });
     rs::Log::Info("Ringsquad " + rs::CommandLine::Version() + ": data from " + rs::Assets::Root());
     rs::InstallSystems(engine);
     // Sound effects are decoded, pitch variants and all, before the first scene: decoding one the

@@ -98,8 +98,14 @@ bool Soak::KeepsGrowing(const std::vector<size_t>& heap, bool warm, bool& enough
 int Soak::Run(Engine& engine, const CommandLine& options) {
     using Clock = std::chrono::steady_clock;
     const double seconds = options.soakSeconds.value_or(60.0);
-    Autopilot autopilot(Autopilot::Options{});
+    // The autopilot keeps its latest levels only, and the samples have their room from the start, so
+    // that the run's own record does not add to the heap it measures.
+    Autopilot::Options pilotOptions;
+    pilotOptions.recordLimit = kRecordLimit;
+    Autopilot autopilot(pilotOptions);
     Report report;
+    // Room for two returns to the grid a second (a fast machine manages about one in two seconds).
+    report.grid.reserve(static_cast<size_t>(std::clamp(seconds * 2.0, 64.0, 65536.0)));
     const int levelScenes = engine.SceneCount();
     std::set<int> playedThisRound;
     int firstWarm = -1;     // the first grid sample after a whole round
@@ -134,8 +140,8 @@ int Soak::Run(Engine& engine, const CommandLine& options) {
                     playedThisRound.clear();
                 }
             } else if (scene == 0) {
-                report.grid.push_back(Sample{frame, static_cast<int>(autopilot.Results().size()),
-                                             ResidentBytes(), HeapInUseBytes()});
+                report.grid.push_back(
+                    Sample{frame, autopilot.LevelsPlayed(), ResidentBytes(), HeapInUseBytes()});
                 if (report.rounds > 0 && firstWarm < 0) {
                     firstWarm = static_cast<int>(report.grid.size()) - 1;
                 }
@@ -148,7 +154,7 @@ int Soak::Run(Engine& engine, const CommandLine& options) {
     });
     report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     report.frames = frames;
-    report.levelsPlayed = static_cast<int>(autopilot.Results().size());
+    report.levelsPlayed = autopilot.LevelsPlayed();
     report.levelsWon = autopilot.LevelsWon();
     report.peakResidentBytes = PeakResidentBytes();
     report.finalResidentBytes = ResidentBytes();

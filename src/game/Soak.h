@@ -44,6 +44,8 @@ public:
     // A level that has not ended after this many frames (ten minutes of play) is given up: the soak
     // goes back to the merge grid, as a player would, and counts it.
     static constexpr int64_t kStallFrames = 10 * 60 * 60;
+    // The autopilot's record of levels and screens is kept to its latest this many.
+    static constexpr size_t kRecordLimit = 256;
 
     // Process memory: the resident set now and at its peak, and the bytes the program has allocated and
     // not freed (the sanitizer's own count in sanitizer builds, whose quarantine would swell the

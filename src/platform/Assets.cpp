@@ -1,9 +1,11 @@
 #include "platform/Assets.h"
 
 #include "platform/AssetArchive.h"
+#include "platform/Files.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,44 +138,104 @@ std::string Assets::Resolve(const std::string& relativePath) {
     return Root() + "/" + relativePath;
 }
 
-std::optional<std::string> Assets::ReadText(const std::string& path, std::string& error) {
-    const bool absolute = !path.empty() && path.front() == '/';
-    if (!absolute && path.find("..") != std::string::npos) {
-        error = "asset paths may not leave the assets folder: \"" + path + "\"";
-        return std::nullopt;
+std::string Assets::PathProblem(const std::string& path) {
+    const std::string quoted = "\"" + path + "\"";
+    if (!path.empty() && path.front() == '/') {
+        return "asset path " + quoted + " is absolute; paths in data are relative to the data's root";
     }
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        return "asset path " + quoted + " names a drive; paths in data are relative to the data's root";
+    }
+    if (path.find('\\') != std::string::npos) {
+        return "asset path " + quoted + " has a backslash; paths in data use '/'";
+    }
+    if (path.find("..") != std::string::npos) {
+        return "asset paths may not leave the assets folder: " + quoted;
+    }
+    if (path.find('\0') != std::string::npos) {
+        return "asset path " + quoted + " has a NUL character";
+    }
+    return "";
+}
+
+std::string Assets::PathProblemFrom(const std::string& folder, const std::string& path) {
+    std::string problem = PathProblem(path);
+    if (problem.empty() || !problem.starts_with("asset paths may not leave")) {
+        return problem;
+    }
+    // Only the climbing is left to judge: where it ends, lexically, must be below the root.
+    namespace fs = std::filesystem;
+    const fs::path root(Root());
+    const fs::path from = fs::path(folder).is_absolute() ? fs::path(folder) : root / folder;
+    const std::string within = (from / path).lexically_normal().lexically_relative(root).generic_string();
+    if (within.empty() || within == ".." || within.starts_with("../")) {
+        return "asset paths may not leave the assets folder: \"" + path + "\"";
+    }
+    return "";
+}
+
+size_t Assets::SizeLimit(const std::string& path) {
+    constexpr size_t kMiB = size_t{1} << 20;
+    std::string ending = std::filesystem::path(path).extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".json" || ending == ".txt") {
+        return 16 * kMiB;
+    }
+    return 64 * kMiB;
+}
+
+std::optional<std::string> Assets::ReadText(const std::string& path, std::string& error) {
     State& state = Storage();
     std::lock_guard lock(state.mutex);
-    std::string entry;
-    if (InArchive(state, path, entry)) {
+    const bool absolute = !path.empty() && path.front() == '/';
+    const std::string prefix = state.root + "/";
+    const bool insideRoot = !absolute || path.compare(0, prefix.size(), prefix) == 0;
+    // Below the root a path is data, whoever wrote it; outside it, an absolute path is the engine's own.
+    const std::string relative = !absolute ? path : insideRoot ? path.substr(prefix.size()) : std::string();
+    if (insideRoot) {
+        if (std::string problem = PathProblem(relative); !problem.empty()) {
+            error = std::move(problem);
+            return std::nullopt;
+        }
+    }
+    const size_t limit = SizeLimit(path);
+    if (RootIsArchive() && insideRoot) {
         const AssetArchive* archive = state.Archive();
         if (archive == nullptr) {
             error = state.archiveError;
             return std::nullopt;
         }
-        return archive->Read(entry, error);
+        return archive->Read(relative, error, limit);
     }
-    const std::string file = absolute ? path : state.root + "/" + path;
-    return ReadFile(file, error);
+    const std::string file = insideRoot ? prefix + relative : path;
+    if (insideRoot) {
+        // A link below the root may not lead out of it.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(file, ec);
+        const fs::path realRoot = fs::weakly_canonical(state.root, ec);
+        const auto [rootEnd, realEnd] =
+            std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+        if (!ec && rootEnd != realRoot.end()) {
+            error = "asset path \"" + relative + "\" leads outside the data's root through a link (to " +
+                    real.string() + ")";
+            return std::nullopt;
+        }
+    }
+    std::optional<std::vector<uint8_t>> bytes = Files::ReadAll(file, error, limit);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> Assets::ReadFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + " is a folder, not a file";
+    std::optional<std::vector<uint8_t>> bytes = Files::ReadAll(path, error, SizeLimit(path));
+    if (!bytes) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
-    return text;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 bool Assets::Exists(const std::string& path) {
@@ -211,7 +273,8 @@ std::vector<std::string> Assets::List(const std::string& folder, const std::stri
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (it->is_regular_file(ec) && EndsWith(name, suffix)) {
-                files.push_back(fs::relative(it->path(), state.root, ec).generic_string());
+                // Lexically: a link is listed by its own name, not where it leads.
+                files.push_back(it->path().lexically_relative(state.root).generic_string());
             }
         }
     }

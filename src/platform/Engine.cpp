@@ -143,6 +143,14 @@ bool Engine::PerformPendingSceneLoad() {
 }
 
 bool Engine::LoadSceneNow(int index) {
+    if (LoadSceneFile(index)) {
+        return true;
+    }
+    ++failedLoads_;
+    return false;
+}
+
+bool Engine::LoadSceneFile(int index) {
     lastLoadErrors_.clear();
     if (index < 0 || index >= static_cast<int>(scenes_.size())) {
         lastLoadErrors_.push_back("no scene with build index " + std::to_string(index));

@@ -105,6 +105,9 @@ public:
     std::string ActiveSceneFile() const;
     // Errors of the last failed load.
     const std::vector<std::string>& LastLoadErrors() const { return lastLoadErrors_; }
+    // Scene loads asked of LoadSceneNow (the first scene, a requested one, the next level) that failed:
+    // a file that could not be read or parsed, or a scene with errors. A run with any exits 1.
+    int FailedLoads() const { return failedLoads_; }
     bool PerformPendingSceneLoad();
 
     Event<int>& sceneUnloaded() { return sceneUnloaded_; }
@@ -116,6 +119,7 @@ public:
     bool QuitRequested() const { return quitRequested_; }
 
 private:
+    bool LoadSceneFile(int index);
     bool BuildAndStart(const nlohmann::json& document, const std::string& file, int index);
 
     EngineOptions options_;
@@ -131,6 +135,7 @@ private:
     std::optional<int> requestedScene_;
     bool requestIsPriority_ = false;
     std::vector<std::string> lastLoadErrors_;
+    int failedLoads_ = 0;
     std::vector<std::pair<Ref<GameObject>, std::string>> sceneOrigins_;
     Event<int> sceneUnloaded_;
     Event<int> sceneLoaded_;

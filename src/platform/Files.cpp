@@ -207,21 +207,68 @@ std::string Files::WhatIsInTheWay(const std::string& path) {
     return prefix + "not a file";
 }
 
-std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path, std::string& error) {
-    // O_NONBLOCK: opening a named pipe must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {} // namespace
+
+std::string Files::SizeText(uint64_t bytes) {
+    char text[32];
+    if (bytes >= (uint64_t{1} << 30)) {
+        std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1 << 30));
+    } else if (bytes >= (uint64_t{1} << 20)) {
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    }
+    return text;
+}
+
+namespace {
+
+// Opens `path` with `flags` plus O_NONBLOCK (opening a named pipe must not wait for its other end) and
+// keeps it only when it is a regular file; -1 with `error` otherwise.
+int OpenRegular(const std::string& path, int flags, const char* verb, std::string& error, struct stat& info) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
-        error = Errno("cannot open", path);
+        if (errno == ENXIO) {
+            // A pipe opened to write with no reader.
+            error = std::string(verb) + " " + path + ": it is a named pipe";
+        } else {
+            error = Errno(verb, path);
+        }
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const std::string inTheWay = Files::WhatIsInTheWay(path);
+        error = inTheWay == "a folder" ? path + " is a folder, not a file"
+                                       : std::string(verb) + " " + path + ": it is " +
+                                             (inTheWay.empty() ? "not a file" : inTheWay);
+        ::close(fd);
+        return -1;
+    }
+    // Reads and writes of a regular file never wait anyway; blocking mode keeps short writes away.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path, std::string& error,
+                                                   size_t limit) {
+    struct stat info {};
+    const int fd = OpenRegular(path, O_RDONLY, "cannot read", error, info);
+    if (fd < 0) {
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const std::string inTheWay = WhatIsInTheWay(path);
-        error = "cannot read " + path + ": it is " + (inTheWay.empty() ? "not a file" : inTheWay);
+    const auto tooLarge = [&](uint64_t size) {
+        error = "cannot read " + path + ": it is " + SizeText(size) + ", more than the " + SizeText(limit) +
+                " such a file may have";
         ::close(fd);
         return std::nullopt;
+    };
+    if (static_cast<uint64_t>(info.st_size) > limit) {
+        return tooLarge(static_cast<uint64_t>(info.st_size));
     }
     std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -236,10 +283,28 @@ std::optional<std::vector<uint8_t>> Files::ReadAll(const std::string& path, std:
         if (n == 0) {
             break;
         }
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + static_cast<size_t>(n) > limit) {
+            return tooLarge(bytes.size() + static_cast<size_t>(n));
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
     return bytes;
+}
+
+std::FILE* Files::OpenForAppend(const std::string& path, std::string& error) {
+    struct stat info {};
+    const int fd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, "cannot open", error, info);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (file == nullptr) {
+        error = Errno("cannot open", path);
+        ::close(fd);
+    }
+    return file;
 }
 
 bool Files::Create(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {

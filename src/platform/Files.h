@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +32,12 @@ public:
     // does not exist", ...), for messages.
     static std::string WhatIsInTheWay(const std::string& path);
     // Reads a whole regular file. Never blocks on a pipe or device: anything but a regular file is an
-    // error.
-    static std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string& error);
+    // error, and so is a file larger than `limit` bytes (refused before it is read).
+    static std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string& error,
+                                                       size_t limit = std::numeric_limits<size_t>::max());
+    // Opens a regular file to append to (created when missing) the same safe way: a named pipe,
+    // device or folder in its place is an error and never waited on. Null with `error` on failure.
+    static std::FILE* OpenForAppend(const std::string& path, std::string& error);
     // Creates a new file the same safe way as ReplaceAtomically (a crash or a full disk leaves no file
     // or the whole one, never a part); fails when anything exists at `path`.
     static bool Create(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
@@ -52,6 +58,8 @@ public:
     // returns the new path, or "" (with `error`) when it could not be moved.
     static std::string MoveAside(const std::string& path, const std::string& suffix, std::string& error);
     static bool MatchesPattern(const std::string& name, const std::string& pattern);
+    // "2.0 GiB", "16.0 MiB", "512 bytes", for messages about sizes.
+    static std::string SizeText(uint64_t bytes);
 };
 
 } // namespace rs

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace rs {
@@ -13,7 +14,8 @@ using Json = nlohmann::json;
 // error can name the value's place and a document too deep is stopped before it is built.
 class TrackingSax {
 public:
-    explicit TrackingSax(Json& result) : dom_(result, false) {}
+    TrackingSax(Json& result, std::vector<std::string>* duplicates)
+        : dom_(result, false), duplicates_(duplicates) {}
 
     bool null() { return Value() && dom_.null(); }
     bool boolean(bool v) { return Value() && dom_.boolean(v); }
@@ -26,7 +28,14 @@ public:
     bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
     bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
     bool key(Json::string_t& k) {
-        frames_.back().key = k;
+        Frame& frame = frames_.back();
+        if (duplicates_ != nullptr && !frame.keys.insert(k).second) {
+            frame.key.clear(); // the object's own place
+            const std::string where = Pointer();
+            duplicates_->push_back("duplicate key \"" + k + "\" in " + (where.empty() ? "/" : where) +
+                                   " (the last value is used)");
+        }
+        frame.key = k;
         return dom_.key(k);
     }
     bool end_object() {
@@ -82,8 +91,9 @@ public:
 private:
     struct Frame {
         bool array = false;
-        size_t count = 0; // elements started so far (arrays)
-        std::string key;  // the current member (objects)
+        size_t count = 0;           // elements started so far (arrays)
+        std::string key;            // the current member (objects)
+        std::set<std::string> keys; // the members so far, when duplicates are looked for
     };
 
     bool Value() {
@@ -99,7 +109,7 @@ private:
             depthError_ = true;
             return false;
         }
-        frames_.push_back(Frame{array, 0, {}});
+        frames_.push_back(Frame{array, 0, {}, {}});
         return true;
     }
     std::string Pointer() const {
@@ -127,6 +137,7 @@ private:
 
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::vector<Frame> frames_;
+    std::vector<std::string>* duplicates_ = nullptr;
     std::string message_;
     size_t position_ = 0;
     bool depthError_ = false;
@@ -134,9 +145,10 @@ private:
 
 } // namespace
 
-std::optional<Json> JsonText::Parse(std::string_view text, std::string& error) {
+std::optional<Json> JsonText::Parse(std::string_view text, std::string& error,
+                                    std::vector<std::string>* duplicates) {
     Json result;
-    TrackingSax sax(result);
+    TrackingSax sax(result, duplicates);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &sax);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 
@@ -17,7 +18,10 @@ public:
     // recurses once per level.
     static constexpr int kMaxDepth = 256;
 
-    static std::optional<nlohmann::json> Parse(std::string_view text, std::string& error);
+    // With `duplicates`, every key given twice in one object is listed there ("duplicate key \"name\"
+    // in /objects/0"); the document keeps the last value, as the library does.
+    static std::optional<nlohmann::json> Parse(std::string_view text, std::string& error,
+                                               std::vector<std::string>* duplicates = nullptr);
 
     // A number that fits a float (finite); nullopt for anything else.
     static std::optional<float> Float(const nlohmann::json& value);

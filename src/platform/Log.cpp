@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/Files.h"
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -149,6 +151,11 @@ bool Log::SetFile(const std::string& path) {
     state.file.reset();
     if (path.empty()) {
         return true;
+    }
+    // A named pipe or device in the file's place would hold the game up at its first line.
+    if (const std::string inTheWay = Files::WhatIsInTheWay(path); !inTheWay.empty()) {
+        Error("cannot open log file " + path + ": it is " + inTheWay);
+        return false;
     }
     auto file = std::make_unique<std::ofstream>(path, std::ios::app);
     if (!*file) {

@@ -1,5 +1,6 @@
 #include "platform/ObjectBuilder.h"
 
+#include "platform/Assets.h"
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
 #include "platform/JsonText.h"
@@ -117,6 +118,10 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
             return nullptr;
         }
         const std::string path = spec["template"].get<std::string>();
+        if (const std::string problem = Assets::PathProblem(path); !problem.empty()) {
+            ctx.Error("\"template\": " + problem);
+            return nullptr;
+        }
         GameObject* source = templates_.Load(path, ctx);
         if (!source) {
             return nullptr;

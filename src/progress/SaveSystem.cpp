@@ -336,6 +336,11 @@ void SaveSystem::WaitForSaves() {
     Collect();
 }
 
+void SaveSystem::FlushWrites() {
+    if (writer_)
+        writer_->Flush();
+}
+
 void SaveSystem::SaveGame() {
     if (duplicate_)
         return;

@@ -73,6 +73,9 @@ public:
     void SaveGame();
     // Waits until every record handed over is written, and logs how it went.
     void WaitForSaves();
+    // Waits until every record handed over is written, and nothing else: safe from another thread (the
+    // quit signal's last resort, while the game is held up in a long step).
+    void FlushWrites();
     // Where saves go: savePath (its target when it is a link), savePath + kSessionSuffix, or "" when
     // nothing can be saved this session.
     const std::string& WritePath() const { return writePath_; }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,6 +250,52 @@ TEST(SaveOnExit, TheProgramHoldsItsDataFolderAndSavesOnSIGTERM) {
     ::kill(first, SIGTERM);
     EXPECT_EQ(Wait(first, std::chrono::seconds(60)), 0);
     EXPECT_NE(ReadText(firstLog).find("quitting on SIGTERM"), std::string::npos) << ReadText(firstLog);
+    EXPECT_EQ(ReadSave(save), Seeded());
+}
+
+// SIGTERM while the game is busy with a scene far larger than any (60,000 objects take many seconds to
+// load and as many to take down) ends it within moments, not when that is over, and the save is whole.
+TEST(SaveOnExit, SIGTERMDuringALongLoadEndsTheGamePromptly) {
+    test::TestEngine t; // for its temporary folder only
+    const fs::path assets = fs::path(t.dataDir()) / "assets";
+    fs::copy(RS_ASSETS_DIR, assets, fs::copy_options::recursive);
+    {
+        std::ifstream in(assets / "build.json");
+        nlohmann::json build = nlohmann::json::parse(in);
+        build["extraScenes"].push_back("scenes/Huge.json");
+        std::ofstream(assets / "build.json") << build.dump();
+        std::ofstream huge(assets / "scenes/Huge.json");
+        huge << R"({"objects": [)";
+        for (int i = 0; i < 60000; ++i) {
+            huge << (i ? "," : "") << R"({"name": "O)" << i << R"(", "position": [)" << i << ", 0, 0]}";
+        }
+        huge << "]}";
+    }
+    const fs::path data = fs::path(t.dataDir()) / "game";
+    fs::create_directories(data);
+    const fs::path save = data / "zantoquell.qwe";
+    WriteSave(save, Seeded());
+    const fs::path log = fs::path(t.dataDir()) / "game.log";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("RS_ASSETS", assets.c_str(), 1);
+    const pid_t game =
+        Launch({"--headless", "--frames", "100000000", "--scene", "Huge", "--data-dir", data.string()}, log);
+    ::unsetenv("RS_ASSETS");
+    ASSERT_GT(game, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadText(log).find("data from " + assets.string()) == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Past the first scene, into the long one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(game, SIGTERM);
+    EXPECT_EQ(Wait(game, std::chrono::seconds(60)), 128 + SIGTERM) << ReadText(log);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_LT(seconds, QuitSignal::kGraceSeconds + QuitSignal::kQuittingSeconds + 2.0) << ReadText(log);
+    EXPECT_NE(ReadText(log).find("quitting on a signal: the game is held up"), std::string::npos)
+        << ReadText(log);
     EXPECT_EQ(ReadSave(save), Seeded());
 }
 

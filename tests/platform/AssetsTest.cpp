@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace rs {
@@ -120,6 +121,81 @@ TEST_F(AssetsTest, ABrokenOrMissingArchiveIsAnErrorNamingIt) {
     std::string error;
     EXPECT_EQ(AssetArchive::Open((dir / "broken.zip").string(), error), nullptr);
     EXPECT_NE(error.find("cannot open the data archive"), std::string::npos) << error;
+}
+
+// Sets the inflated size the archive's headers claim for every entry (the local header and the central
+// directory both), as a crafted archive would: a few kilobytes that claim gigabytes.
+void ClaimSize(const std::string& archive, uint32_t size) {
+    std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto patch = [&](const std::string& signature, size_t offset) {
+        for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) {
+            for (int b = 0; b < 4; ++b) {
+                bytes[at + offset + static_cast<size_t>(b)] = static_cast<char>((size >> (8 * b)) & 0xff);
+            }
+        }
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Sizes an archive claims are judged before anything is inflated: an entry beyond its kind's limit, one
+// that would inflate beyond reason for its stored size, and the whole archive's total.
+TEST_F(AssetsTest, AnArchiveWhoseSizesAreAbsurdIsRefusedBeforeInflating) {
+    std::string noise(200 << 10, '\0');
+    uint32_t state = 1;
+    for (char& c : noise) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::vector<std::pair<std::string, std::string>> manyEntries;
+    for (int i = 0; i < 28; ++i) {
+        manyEntries.emplace_back("music/" + std::to_string(i) + ".wav", noise);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        uint32_t claimed; // 0: as written
+        const char* readFragment;
+    };
+    const std::vector<Case> cases = {
+        // 200 KiB of noise claiming 17 MiB: a sane ratio, but more than a JSON file may have.
+        {"a scene over its kind's limit",
+         {{"scenes/s.json", noise}},
+         17u << 20,
+         "\"scenes/s.json\" would inflate to 17.0 MiB, more than the 16.0 MiB"},
+        // A few kilobytes claiming 2 GiB.
+        {"an entry claiming gigabytes",
+         {{"scenes/s.json", "{}"}},
+         2u << 30,
+         "more than 200 times its stored size"},
+        // Four megabytes of one byte: deflate squeezes them a thousandfold.
+        {"a bomb of zeros", {{"sounds/zero.wav", std::string(4 << 20, '\0')}}, 0, "more than 200 times"},
+        // 28 entries of noise claiming 39 MiB each (a ratio under the limit): over 1 GiB in all.
+        {"a total beyond reason", manyEntries, 39u << 20, "would inflate to more than 1.0 GiB in all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string archive = MakeArchive(c.entries);
+        if (c.claimed != 0) {
+            ClaimSize(archive, c.claimed);
+        }
+        Assets::SetRoot(archive);
+        std::string error;
+        EXPECT_FALSE(Assets::ReadText(c.entries.front().first, error));
+        EXPECT_NE(error.find(c.readFragment), std::string::npos) << error;
+        EXPECT_NE(error.find(archive), std::string::npos) << error;
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    }
+    // A named pipe in the archive's place is refused, not waited on.
+    const std::string pipe = (dir / "pipe.zip").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    Assets::SetRoot(pipe);
+    std::string error;
+    EXPECT_FALSE(Assets::ReadText("build.json", error));
+    EXPECT_NE(error.find("a named pipe"), std::string::npos) << error;
 }
 
 } // namespace

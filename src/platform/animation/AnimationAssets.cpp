@@ -26,6 +26,10 @@ std::map<std::string, std::shared_ptr<const AnimationClip>>& Clips() {
 
 std::optional<nlohmann::json> ReadJson(const std::string& path, const char* kind) {
     std::string error;
+    if (const std::string problem = Assets::PathProblem(path); !problem.empty()) {
+        Log::Error(std::string(kind) + " " + path + ": " + problem);
+        return std::nullopt;
+    }
     const auto text = Assets::ReadText(path, error);
     if (!text) {
         Log::Error(std::string(kind) + " " + path + ": " + error);

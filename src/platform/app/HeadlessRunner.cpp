@@ -107,7 +107,8 @@ int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook ho
     if (!options.dumpFile.empty() && !WriteDump(engine, options.dumpFile)) {
         return 1;
     }
-    return engine.ActiveSceneIndex() < 0 ? 1 : 0;
+    // A scene that could not be started, first or later, is a failed run.
+    return engine.ActiveSceneIndex() < 0 || engine.FailedLoads() > 0 ? 1 : 0;
 }
 
 } // namespace rs

@@ -13,7 +13,8 @@ namespace rs {
 std::vector<std::string> SceneChecker::CheckText(Engine& engine, std::string_view text,
                                                  const std::string& file) {
     std::string error;
-    const auto document = JsonText::Parse(text, error);
+    std::vector<std::string> duplicates;
+    const auto document = JsonText::Parse(text, error, &duplicates);
     if (!document) {
         return {file + ": " + error};
     }
@@ -40,7 +41,12 @@ std::vector<std::string> SceneChecker::CheckText(Engine& engine, std::string_vie
     }
     world.ResumeActivation({});
     world.FlushDestroyed(engine.time().time);
-    return ctx.Errors();
+    std::vector<std::string> errors;
+    for (const std::string& d : duplicates) {
+        errors.push_back(file + ": " + d);
+    }
+    errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+    return errors;
 }
 
 std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
@@ -57,6 +63,15 @@ std::vector<std::string> SceneChecker::CheckAll(Engine& engine) {
     }
     const std::vector<std::string> files = Assets::List("templates", ".json");
     for (const std::string& file : files) {
+        // The loader keeps the last of two equal keys; the check says so.
+        std::string error;
+        std::vector<std::string> duplicates;
+        if (const auto text = Assets::ReadText(file, error)) {
+            JsonText::Parse(*text, error, &duplicates);
+        }
+        for (const std::string& d : duplicates) {
+            errors.push_back(file + ": " + d);
+        }
         LoadContext ctx;
         ctx.file = file;
         ctx.world = &engine.world();

@@ -316,7 +316,8 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     }
     overlay.Stop();
     render->StopRendering();
-    return 0;
+    // As headless: a scene that could not be started is a failed run.
+    return engine.ActiveSceneIndex() < 0 || engine.FailedLoads() > 0 ? 1 : 0;
 }
 
 } // namespace rs

@@ -21,8 +21,10 @@ bool FieldCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& out, 
         return false;
     }
     const std::string path = j.get<std::string>();
-    if (path.find("..") != std::string::npos) {
-        ctx.Error("sound clip paths may not leave the assets folder: \"" + path + "\"");
+    if (const std::string problem = Assets::PathProblem(path); !problem.empty()) {
+        ctx.Error(path.find("..") != std::string::npos
+                      ? "sound clip paths may not leave the assets folder: \"" + path + "\""
+                      : problem);
         return false;
     }
     // Checked here rather than left to the loader so the message names the object and field.

@@ -73,10 +73,17 @@ std::optional<Material> Material::FromJson(const nlohmann::json& data, std::stri
                 Log::Error("Material '" + where + "', field 'texture': expected a path string");
                 return std::nullopt;
             }
+            if (const std::string problem =
+                    Assets::PathProblemFrom(std::string(baseFolder), value.get<std::string>());
+                !problem.empty()) {
+                Log::Error("Material '" + where + "', field 'texture': " + problem);
+                return std::nullopt;
+            }
             const std::filesystem::path p(value.get<std::string>());
-            material.texturePath =
-                p.empty() ? std::string()
-                          : (p.is_absolute() ? p : std::filesystem::path(baseFolder) / p).string();
+            material.texturePath = p.empty() ? std::string()
+                                             : (p.is_absolute() ? p : std::filesystem::path(baseFolder) / p)
+                                                   .lexically_normal()
+                                                   .string();
         } else if (key == "rim") {
             const auto rim = JsonText::Float(value);
             if (!rim || !(*rim >= 0.0f)) {

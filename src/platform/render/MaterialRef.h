@@ -42,6 +42,10 @@ template <> struct FieldCodec<MaterialRef> : PlainCopy<MaterialRef> {
             ctx.Error("expected a material file path, found " + detail::JsonKindName(j));
             return false;
         }
+        if (const std::string problem = Assets::PathProblem(j.get<std::string>()); !problem.empty()) {
+            ctx.Error(problem);
+            return false;
+        }
         out = MaterialRef::Load(j.get<std::string>());
         if (!out) {
             ctx.Error("material \"" + out.path + "\" cannot be loaded");

@@ -335,7 +335,11 @@ std::optional<ModelAsset> ModelAsset::Parse(const std::string& bytes, bool binar
                         "\": the texture is stored inside the model; keep it as an image file beside it";
                 return std::nullopt;
             }
-            material.texturePath = (std::filesystem::path(baseFolder) / uri).string();
+            if (const std::string problem = Assets::PathProblemFrom(baseFolder, uri); !problem.empty()) {
+                error = "material \"" + NameOr(in.name, "material", m) + "\": image uri: " + problem;
+                return std::nullopt;
+            }
+            material.texturePath = (std::filesystem::path(baseFolder) / uri).lexically_normal().string();
         }
         asset.materials.push_back(std::move(material));
     }
@@ -497,8 +501,12 @@ std::shared_ptr<const ModelAsset> ModelAsset::Load(const std::string& path, std:
     if (it == Cache().end()) {
         CacheEntry entry;
         std::string readError;
-        const std::optional<std::string> bytes = Assets::ReadText(path, readError);
-        if (!bytes) {
+        const std::string problem = Assets::PathProblem(path);
+        const std::optional<std::string> bytes =
+            problem.empty() ? Assets::ReadText(path, readError) : std::optional<std::string>();
+        if (!problem.empty()) {
+            entry.error = "model '" + path + "': " + problem;
+        } else if (!bytes) {
             entry.error = "model '" + path + "': " + readError;
         } else {
             const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;

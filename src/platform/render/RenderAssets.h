@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Assets.h"
 #include "platform/FieldCodec.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
@@ -44,6 +45,11 @@ template <> struct FieldCodec<MeshSource> : PlainCopy<MeshSource> {
         std::string error;
         if (!MeshSource::FromJson(j, out, error)) {
             ctx.Error(error);
+            return false;
+        }
+        if (const std::string problem = Assets::PathProblem(out.asset);
+            !out.asset.empty() && !problem.empty()) {
+            ctx.Error(problem);
             return false;
         }
         if (!out.Empty() && !RenderAssets::Mesh(out)) {

@@ -139,7 +139,10 @@ bool Font::Load(const std::string& path, uint32_t textureId, float bakeSize) {
     auto face = std::make_unique<Face>();
     {
         std::string error;
-        const std::optional<std::string> bytes = Assets::ReadText(path, error);
+        // A font fontconfig found lies outside the data: read it by its own path.
+        const bool system = !path.empty() && path.front() == '/' && !Assets::Exists(path);
+        const std::optional<std::string> bytes =
+            system ? Assets::ReadFile(path, error) : Assets::ReadText(path, error);
         if (!bytes) {
             Log::Error("Font '" + path + "': cannot open the file (" + error +
                        "); text in this font is not shown");

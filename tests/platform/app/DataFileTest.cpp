@@ -1,13 +1,18 @@
 // Hostile data files: numbers beyond any range, nesting without end, folders where files belong. Each is
 // an error that names the file and the place, and the program goes on.
 
+#include "../render/GlTestWindow.h"
 #include "TestEngine.h"
 #include "platform/Assets.h"
+#include "platform/Files.h"
 #include "platform/InputScript.h"
 #include "platform/Settings.h"
 #include "platform/animation/AnimationAssets.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformModules.h"
 #include "platform/app/SceneChecker.h"
+#include "platform/app/WindowRunner.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshSource.h"
 
@@ -15,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace rs {
 namespace {
@@ -268,6 +274,171 @@ TEST_F(DataFileTest, AFolderWhereAFileBelongsIsCalledAFolder) {
     std::string error;
     EXPECT_FALSE(InputScript::Load(root_.string(), error));
     EXPECT_NE(error.find("is a folder, not a file"), std::string::npos) << error;
+}
+
+// Paths written in data files that would read outside the data, and files that are no files: each is
+// refused with the file and field named, nothing waits on a pipe or reads a device until memory runs out.
+TEST_F(DataFileTest, HostilePathsAndSpecialFilesAreRefusedNamingTheFileAndField) {
+    const fs::path outside = root_.string() + "-outside.json";
+    std::ofstream(outside) << R"({"name": "Outside"})";
+    fs::create_directories(root_ / "templates");
+    fs::create_symlink(outside, root_ / "templates/link.json");
+    ASSERT_EQ(::mkfifo((root_ / "templates/pipe.json").c_str(), 0644), 0);
+    {
+        // A template far larger than any: refused by its size before it is read.
+        std::ofstream(root_ / "templates/huge.json") << "{}";
+        fs::resize_file(root_ / "templates/huge.json", 17u << 20);
+    }
+    Write("materials/up.json", R"({"texture": "../../outside.png"})");
+    Write("materials/absolute.json", R"({"texture": "/etc/hostname"})");
+    struct Case {
+        std::string what;
+        std::string object; // one object of scenes/s.json
+        std::vector<std::string> fragments;
+    };
+    const auto withTemplate = [](const std::string& path) { return R"({"template": ")" + path + R"("})"; };
+    const auto withMesh = [](const std::string& field, const std::string& value) {
+        return R"({"name": "M", "components": [{"type": "MeshRenderer", )" + field + ": " + value + "}]}";
+    };
+    const std::vector<Case> cases = {
+        {"absolute template", withTemplate(outside.string()), {"\"template\"", "is absolute"}},
+        {"template of a device", withTemplate("/dev/zero"), {"\"template\"", "is absolute"}},
+        {"drive-like template", withTemplate("C:/templates/t.json"), {"\"template\"", "names a drive"}},
+        {"backslash template", withTemplate(R"(templates\\t.json)"), {"\"template\"", "backslash"}},
+        {"climbing template", withTemplate("../outside.json"), {"\"template\"", "may not leave"}},
+        {"template linked outside",
+         withTemplate("templates/link.json"),
+         {"templates/link.json", "through a link"}},
+        {"named pipe as template",
+         withTemplate("templates/pipe.json"),
+         {"templates/pipe.json", "a named pipe"}},
+        {"template too large",
+         withTemplate("templates/huge.json"),
+         {"templates/huge.json", "more than the 16.0 MiB"}},
+        {"model of a device",
+         withMesh(R"("mesh")", R"("/dev/zero")"),
+         {"field \"MeshRenderer.mesh\"", "is absolute"}},
+        {"absolute material",
+         withMesh(R"("materials")", R"(["/etc/hostname"])"),
+         {"field \"MeshRenderer.materials[0]\"", "is absolute"}},
+        {"texture climbing out",
+         withMesh(R"("materials")", R"(["materials/up.json"])"),
+         {"field \"MeshRenderer.materials[0]\""}},
+        {"absolute texture",
+         withMesh(R"("materials")", R"(["materials/absolute.json"])"),
+         {"field \"MeshRenderer.materials[0]\""}},
+        {"absolute clip",
+         R"({"name": "A", "components": [{"type": "AudioSource", "clip": "/dev/zero"}]})",
+         {"field \"AudioSource.clip\"", "is absolute"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("scenes/s.json", R"({"objects": [)" + c.object + "]}");
+        const std::string errors = LoadAndCollect([](test::TestEngine& t) {
+            std::string found = Joined(SceneChecker::CheckAll(t.engine()));
+            EXPECT_FALSE(t.engine().LoadSceneNow(0));
+            return found;
+        });
+        EXPECT_NE(errors.find("scenes/s.json"), std::string::npos) << errors;
+        for (const std::string& fragment : c.fragments) {
+            EXPECT_NE(errors.find(fragment), std::string::npos) << fragment << " in:\n" << errors;
+        }
+        EXPECT_EQ(errors.find("Outside"), std::string::npos) << errors;
+    }
+    // The texture messages, logged by the material reader, name the material and its field.
+    const std::string logged = LoadAndCollect([](test::TestEngine&) {
+        EXPECT_FALSE(Material::LoadFile(Assets::Resolve("materials/up.json")));
+        EXPECT_FALSE(Material::LoadFile(Assets::Resolve("materials/absolute.json")));
+        return std::string();
+    });
+    EXPECT_NE(logged.find("materials/up.json', field 'texture': asset paths may not leave"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(
+        logged.find("materials/absolute.json', field 'texture': asset path \"/etc/hostname\" is absolute"),
+        std::string::npos)
+        << logged;
+    fs::remove(outside);
+}
+
+// Files the game opens by their own paths (input scripts, analytics) are never waited on either.
+TEST_F(DataFileTest, ANamedPipeWhereTheGameReadsOrAppendsIsAnError) {
+    const fs::path pipe = root_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(pipe.string(), error));
+    EXPECT_NE(error.find("a named pipe"), std::string::npos) << error;
+    error.clear();
+    EXPECT_EQ(Files::OpenForAppend(pipe.string(), error), nullptr);
+    EXPECT_NE(error.find("a named pipe"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Files::ReadAll("/dev/zero", error));
+    EXPECT_NE(error.find("a device"), std::string::npos) << error;
+}
+
+TEST_F(DataFileTest, CheckReportsDuplicateKeysWithTheFileAndObjectPath) {
+    Write(
+        "scenes/s.json",
+        R"({"objects": [{"name": "A"}, {"name": "A", "name": "B", "position": [1, 0, 0], "position": [2, 0, 0]}]})");
+    Write("templates/t.json",
+          R"({"name": "T", "children": [{"name": "C", "components": [], "components": []}]})");
+    const std::string errors =
+        LoadAndCollect([](test::TestEngine& t) { return Joined(SceneChecker::CheckAll(t.engine())); });
+    for (const std::string& expected :
+         {std::string("scenes/s.json: duplicate key \"name\" in /objects/1"),
+          std::string("scenes/s.json: duplicate key \"position\" in /objects/1"),
+          std::string("templates/t.json: duplicate key \"components\" in /children/0")}) {
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in:\n" << errors;
+    }
+    EXPECT_EQ(errors.find("/objects/0"), std::string::npos) << errors;
+}
+
+// A run whose scene could not be started exits 1, whatever kept it from starting, headless or in a
+// window; a run whose scenes started exits 0.
+TEST_F(DataFileTest, ARunThatCouldNotStartItsSceneExitsOne) {
+    Write("build.json", R"({"scenes": ["scenes/s.json", "scenes/b.json"]})");
+    std::string deep(20000, '[');
+    deep += std::string(20000, ']');
+    struct Case {
+        const char* what;
+        std::string first;     // scene 0
+        std::string requested; // scene 1, asked for with --scene
+        int status;
+    };
+    const std::string fine = R"({"objects": [{"name": "A"}]})";
+    const std::vector<Case> cases = {
+        {"both start", fine, fine, 0},
+        {"NaN", fine, R"({"objects": [{"name": "A", "position": [NaN, 0, 0]}]})", 1},
+        {"a number beyond range", fine, R"({"objects": [{"name": "A", "scale": 1e999}]})", 1},
+        {"an empty file", fine, "", 1},
+        {"nesting 20,000 deep", fine, R"({"objects": )" + deep + "}", 1},
+        {"object errors", fine, R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})", 1},
+        {"the first scene broken", "{", fine, 1},
+    };
+    const bool window = std::getenv("DISPLAY") != nullptr;
+    for (const Case& c : cases) {
+        for (const bool headless : {true, false}) {
+            if (!headless && !window) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.what) + (headless ? " (headless)" : " (window)"));
+            Write("scenes/s.json", c.first);
+            Write("scenes/b.json", c.requested);
+            EngineOptions engineOptions;
+            engineOptions.headless = headless;
+            test::TestEngine t(engineOptions);
+            if (!headless) {
+                InstallPlatformSystems(t.engine());
+            }
+            CommandLine options;
+            options.gles = test::TestOnGles();
+            options.scene = "1";
+            options.frames = 4;
+            const int status =
+                headless ? HeadlessRunner::Run(t.engine(), options) : WindowRunner::Run(t.engine(), options);
+            EXPECT_EQ(status, c.status) << Joined(t.Errors());
+        }
+    }
 }
 
 } // namespace
