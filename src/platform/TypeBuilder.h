@@ -12,14 +12,15 @@ namespace rs {
 // the game lists them:
 //
 //   void Spinner::Register(TypeBuilder<Spinner>& type) {
-//       type.Field("speed", &Spinner::speed, "Turn rate, degrees per second; 30 to 360.")
-//           .Property("radius", &Spinner::radius, &Spinner::SetRadius, "Reach in metres.", {0, 50})
+//       type.Field("speed", &Spinner::speed, "Turn rate, degrees per second; 30 to 360.", {0})
+//           .Property("radius", &Spinner::radius, &Spinner::SetRadius, "Reach in metres; 1 to 5.")
 //           .Operation("Reverse", &Spinner::Reverse);
 //   }
 //
 // Each field carries its line for the component reference and, for numbers, the range data may
-// give (a value outside it is an error of the field and leaves the field as it was). Loading,
-// copying, the scene checker, the schema, the dump and the overlay all read this one registration.
+// give (a value outside it is an error of the field and leaves the field as it was). A property's
+// setter usually does its own checking (clamps, or logs and keeps the value), and then needs no range.
+// Loading, copying, the scene checker, the schema, the dump and the overlay all read this one registration.
 template <typename T> class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}

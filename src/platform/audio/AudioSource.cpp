@@ -122,8 +122,7 @@ void AudioSource::Register(TypeBuilder<AudioSource>& type) {
     type.Property("clip", &AudioSource::clip, &AudioSource::SetClip,
                   "The sound or music file (\"sounds/x.wav\", \"music/x.wav\").")
         .Property("loop", &AudioSource::loop, &AudioSource::SetLoop, "Start again at the end (music, hums).")
-        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume, "Loudness, 0 (silent) to 1.",
-                  {0, 1})
+        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume, "Loudness, 0 (silent) to 1.")
         .Field("playOnAwake", &AudioSource::playOnAwake, "Play as soon as the object is active.")
         .Field("spatial", &AudioSource::spatial,
                "Pan with the position and fade with the distance from the camera.")

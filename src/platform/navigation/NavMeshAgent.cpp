@@ -154,18 +154,17 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Register(TypeBuilder<NavMeshAgent>& type) {
     type.Property("speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed,
-                  "Top walking speed, metres per second; 2 to 6 (the bots use 3 to 4).", {0})
+                  "Top walking speed, metres per second; 2 to 6 (the bots use 3 to 4).")
         .Property("angularSpeed", &NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed,
-                  "Turn rate while walking, degrees per second; 120 to 720.", {0})
+                  "Turn rate while walking, degrees per second; 120 to 720.")
         .Property("acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration,
-                  "Metres per second squared up to speed; 4 to 12 (raised by the level number for bots).",
-                  {0})
+                  "Metres per second squared up to speed; 4 to 12 (raised by the level number for bots).")
         .Property("stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance,
-                  "Metres short of the destination where the agent stops; 0.5 to 3.", {0})
+                  "Metres short of the destination where the agent stops; 0.5 to 3.")
         .Property("radius", &NavMeshAgent::radius, &NavMeshAgent::SetRadius,
-                  "Metres kept clear around the agent (crowd avoidance); 0.3 to 0.6.", {0})
+                  "Metres kept clear around the agent (crowd avoidance); 0.3 to 0.6.")
         .Property("height", &NavMeshAgent::height, &NavMeshAgent::SetHeight,
-                  "Metres of the agent's height; 1.5 to 2.5.", {0})
+                  "Metres of the agent's height; 1.5 to 2.5.")
         .Property("updatePosition", &NavMeshAgent::updatePosition, &NavMeshAgent::SetUpdatePosition,
                   "The agent moves its object (off: the object's own code moves it).")
         .Property("updateRotation", &NavMeshAgent::updateRotation, &NavMeshAgent::SetUpdateRotation,

@@ -39,9 +39,9 @@ void CapsuleCollider::Register(TypeBuilder<CapsuleCollider>& type) {
         .Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter,
                   "Centre of the capsule, metres in the object's frame.")
         .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius,
-                  "Metres of the capsule's radius; 0.2 to 0.6 for fighters.", {0})
+                  "Metres of the capsule's radius; 0.2 to 0.6 for fighters.")
         .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight,
-                  "Metres from end to end, caps included; at least twice the radius.", {0});
+                  "Metres from end to end, caps included; at least twice the radius.");
 }
 
 } // namespace rs

@@ -171,7 +171,7 @@ void Rigidbody::Changed() {
 }
 
 void Rigidbody::Register(TypeBuilder<Rigidbody>& type) {
-    type.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass, "Kilograms; 1 to 5 for fighters.", {0})
+    type.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass, "Kilograms; 1 to 5 for fighters.")
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic,
                   "Moved by code, not by forces (the squad object, towers).")
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity, "Falls under gravity.")
@@ -182,9 +182,9 @@ void Rigidbody::Register(TypeBuilder<Rigidbody>& type) {
         .Property("freezeRotationZ", &Rigidbody::freezeRotationZ, &Rigidbody::SetFreezeRotationZ,
                   "Forces never tip the body about z.")
         .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag,
-                  "Share of the speed lost per second to air; 0 to 5.", {0})
+                  "Share of the speed lost per second to air; 0 to 5.")
         .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag,
-                  "Share of the spin lost per second; 0 to 5.", {0});
+                  "Share of the spin lost per second; 0 to 5.");
 }
 
 } // namespace rs

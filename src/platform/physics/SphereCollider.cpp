@@ -32,7 +32,7 @@ void SphereCollider::Register(TypeBuilder<SphereCollider>& type) {
         .Property("center", &SphereCollider::center, &SphereCollider::SetCenter,
                   "Centre of the sphere, metres in the object's frame.")
         .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius,
-                  "Metres of the sphere's radius.", {0});
+                  "Metres of the sphere's radius.");
 }
 
 } // namespace rs

@@ -29,7 +29,7 @@ void UiImage::Register(TypeBuilder<UiImage>& type) {
         .Field("fillMethod", &UiImage::fillMethod,
                "How fillAmount cuts the shape: not at all, from left to right, or round like a clock.")
         .Property("fillAmount", &UiImage::fillAmount, &UiImage::SetFillAmount,
-                  "Share of the shape shown, 0 to 1.", {0, 1})
+                  "Share of the shape shown, 0 to 1.")
         .Field("raycastTarget", &UiImage::raycastTarget,
                "Presses on the image are taken (by its control) or blocked.");
 }
