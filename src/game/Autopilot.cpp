@@ -256,11 +256,17 @@ void Autopilot::Enter(Engine& engine, View view) {
     mostBotsSeen_ = 0;
     engageFor_ = 0.0f;
     const std::string level = LevelName(engine);
+    if (view == View::Battle && clockLevel_ != level) {
+        clockLevel_ = level;
+        clockStartedAt_ = Time::time();
+    }
+    const double seconds = clockLevel_ == level ? Time::time() - clockStartedAt_ : 0.0;
     if (view == View::Win) {
-        results_.push_back({level, true});
+        results_.push_back({level, true, seconds});
         continuesUsed_.erase(level);
+        clockLevel_.clear();
     } else if (view == View::Defeat) {
-        results_.push_back({level, false});
+        results_.push_back({level, false, seconds});
     }
     if (view != View::None) {
         Log::Info(std::string("autopilot: ") + ViewName(view) + " (" + level + ")");
@@ -832,6 +838,11 @@ std::string Autopilot::Summary() const {
     }
     out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + won + ")") << ", "
         << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + lost + ")") << '\n';
+    for (const LevelResult& r : results_) {
+        out << "  " << r.level << (r.won ? " won after " : " lost after ") << std::fixed
+            << std::setprecision(1) << r.seconds << " s of game time\n";
+    }
+    out.unsetf(std::ios::floatfield);
     out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
         << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';
