@@ -131,7 +131,7 @@ bool Tune::PlayOnce(const std::string& level, uint32_t seed, bool autopilot, Run
     }
     engine.Frame(kFrameTime);
     if (engine.world().Find("PlayerTeam") == nullptr) {
-        error = "\"" + level + "\" has no \"PlayerTeam\": it is not a battle level";
+        error = "\"" + level + "\" has no \"PlayerTeam\", so it is no battle level";
         return false;
     }
 
