@@ -54,6 +54,9 @@ std::string Values(const json& schema) {
 json Tidy(const json& value) {
     if (value.is_number_float()) {
         const auto f = static_cast<float>(value.get<double>());
+        if (!std::isfinite(f)) {
+            return value;
+        }
         char text[32];
         const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
         return ec == std::errc() ? json::parse(std::string(text, end)) : value;
