@@ -71,6 +71,15 @@ if(NOT RS_CHANGELOG_TOP MATCHES "^ringsquad \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog: its first entry must be version ${PROJECT_VERSION} "
                         "(the project's version), found: ${RS_CHANGELOG_TOP}")
 endif()
+# The manual page carries the newest entry's date rather than the day of the build (help2man reads
+# SOURCE_DATE_EPOCH), so that the same sources give the same page.
+file(STRINGS packaging/changelog RS_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" RS_CHANGELOG_DATE "${RS_CHANGELOG_TRAILER}")
+execute_process(COMMAND date -d "${RS_CHANGELOG_DATE}" +%s OUTPUT_VARIABLE RS_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE RS_DATE_STATUS)
+if(NOT RS_DATE_STATUS EQUAL 0 OR RS_RELEASE_EPOCH STREQUAL "")
+    message(FATAL_ERROR "packaging/changelog: no date in the newest entry's trailer line: ${RS_CHANGELOG_TRAILER}")
+endif()
 find_program(RS_GZIP gzip REQUIRED)
 find_program(RS_HELP2MAN help2man)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
@@ -81,7 +90,8 @@ set(RS_PACKAGE_DOCS ${PROJECT_BINARY_DIR}/changelog.gz)
 # shipped (sanitizers, fuzzing, another target's).
 if(RS_HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT RS_SANITIZE AND NOT RS_BUILD_FUZZ)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/ringsquad.6.gz
-                       COMMAND ${RS_HELP2MAN} --no-info --section=6 --version-string=${PROJECT_VERSION}
+                       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${RS_RELEASE_EPOCH}
+                               ${RS_HELP2MAN} --no-info --section=6 --version-string=${PROJECT_VERSION}
                                "--name=single-player squad action game for touch screens"
                                --output=${PROJECT_BINARY_DIR}/ringsquad.6 $<TARGET_FILE:ringsquad>
                        COMMAND ${RS_GZIP} -9n -f ${PROJECT_BINARY_DIR}/ringsquad.6
