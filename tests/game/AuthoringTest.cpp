@@ -61,6 +61,8 @@ TEST(SceneChecker, NamesTheObjectAndTheFieldOfEveryMistake) {
          {"object \"Rock\"", "field \"MeshRenderer.mesh\"", "unknown mesh shape \"Boxx\""}},
         {R"({"name": "Gun", "components": [{"type": "WeaponManager", "aimMask": ["Bots"]}]})",
          {"object \"Gun\"", "field \"WeaponManager.aimMask\"", "Bots"}},
+        {R"({"name": "Sparks", "components": [{"type": "ParticleSystem", "bursts": [{"time": 0, "count": -5}]}]})",
+         {"object \"Sparks\"", "field \"ParticleSystem.bursts[0]\"", "count -5 is out of range"}},
         {R"({"name": "Bot_1", "tag": "Bots"})", {"object \"Bot_1\"", "unknown tag \"Bots\""}},
         {R"({"name": "Ground", "layer": "Grund"})", {"object \"Ground\"", "unknown layer \"Grund\""}},
     };
