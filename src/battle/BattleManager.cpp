@@ -294,23 +294,41 @@ void BattleManager::RemoveTower(TowerManager& tower) {
 }
 
 void BattleManager::Register(TypeBuilder<BattleManager>& type) {
-    type.Field("towerDefence", &BattleManager::towerDefence)
-        .Field("deathMatch", &BattleManager::deathMatch)
-        .Field("enemiesCount", &BattleManager::enemiesCount)
-        .Field("shouldHaveNicks", &BattleManager::shouldHaveNicks)
-        .Field("finishArea", &BattleManager::finishArea)
-        .Field("intervalBetweenBombsSpawn", &BattleManager::intervalBetweenBombsSpawn)
-        .Field("initialBombsSpawnMultiplier", &BattleManager::initialBombsSpawnMultiplier)
-        .Field("bombsSpawnMultiplier", &BattleManager::bombsSpawnMultiplier)
-        .Field("bombsPrefabs", &BattleManager::bombsPrefabs)
-        .Field("playerFreeZone", &BattleManager::playerFreeZone)
-        .Field("winScreen", &BattleManager::winScreen)
-        .Field("looseScreen", &BattleManager::looseScreen)
-        .Field("looseManager", &BattleManager::looseManager)
-        .Field("audioSource", &BattleManager::audioSource)
-        .Field("winClip", &BattleManager::winClip)
-        .Field("defeatClip", &BattleManager::defeatClip)
-        .Field("winAudioDelay", &BattleManager::winAudioDelay);
+    type.Field("towerDefence", &BattleManager::towerDefence,
+               "Tower-defence mode: every bot's attack decision gets its target filled in by the strategy. "
+               "Off in every shipped level.")
+        .Field("deathMatch", &BattleManager::deathMatch,
+               "Death match: the fall of the last mobile bot shows the win screen at once (no finish to "
+               "reach). A wave spawner sets it by itself on its last wave.")
+        .Field("enemiesCount", &BattleManager::enemiesCount,
+               "Kept for old scenes; nothing reads it. Leave it out.", {0})
+        .Field("shouldHaveNicks", &BattleManager::shouldHaveNicks,
+               "Bots get a nickname label over their heads when they appear.")
+        .Field("finishArea", &BattleManager::finishArea,
+               "The finish object (an inactive trigger, usually \"Finish\"); shown once no mobile bot "
+               "stands. Leave it out in a wave or death-match level.")
+        .Field("intervalBetweenBombsSpawn", &BattleManager::intervalBetweenBombsSpawn,
+               "Seconds between bomb drops on the field; 0 drops none (every shipped level).", {0})
+        .Field("initialBombsSpawnMultiplier", &BattleManager::initialBombsSpawnMultiplier,
+               "Kept for old scenes; nothing reads it.")
+        .Field("bombsSpawnMultiplier", &BattleManager::bombsSpawnMultiplier,
+               "Kept for old scenes; nothing reads it.")
+        .Field("bombsPrefabs", &BattleManager::bombsPrefabs, "Kept for old scenes; nothing reads it.")
+        .Field("playerFreeZone", &BattleManager::playerFreeZone, "Kept for old scenes; nothing reads it.")
+        .Field("winScreen", &BattleManager::winScreen,
+               "The win screen's root (\"Canvas/WinScreen\"); it needs a child \"x1000\".")
+        .Field("looseScreen", &BattleManager::looseScreen,
+               "The screen shown when the player's own tower falls (\"Canvas/TowerLostScreen\").")
+        .Field("looseManager", &BattleManager::looseManager,
+               "The object with the LooseManager that remembers a fallen player tower (the battle canvas, "
+               "\"Canvas\").")
+        .Field("audioSource", &BattleManager::audioSource,
+               "The sound source that plays the win and defeat clips.")
+        .Field("winClip", &BattleManager::winClip,
+               "Heard after the win screen shows, winAudioDelay seconds later.")
+        .Field("defeatClip", &BattleManager::defeatClip, "Heard when the player's tower falls.")
+        .Field("winAudioDelay", &BattleManager::winAudioDelay,
+               "Seconds between the win screen and its clip; 0 to 1 (the levels use 0.5).", {0});
 }
 
 } // namespace rs

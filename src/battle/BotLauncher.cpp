@@ -12,7 +12,11 @@
 namespace rs {
 
 void BotLauncher::Register(TypeBuilder<BotLauncher>& type) {
-    type.Field("fireRadius", &BotLauncher::fireRadius).Field("fireAngle", &BotLauncher::fireAngle);
+    type.Field("fireRadius", &BotLauncher::fireRadius,
+               "Metres within which the bot fires its launcher at its target; 8 to 20.", {0})
+        .Field("fireAngle", &BotLauncher::fireAngle,
+               "Degrees the target may stand off the bot's forward axis and still be fired at; 5 to 45.",
+               {0, 180});
 }
 
 void BotLauncher::Awake() {

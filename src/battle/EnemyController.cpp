@@ -373,16 +373,34 @@ void EnemyController::OnDestroy() {
 
 void EnemyController::Register(TypeBuilder<EnemyController>& type) {
     type.Inherit<BaseCharacter>()
-        .Field("activationRadius", &EnemyController::activationRadius)
-        .Field("fireRadius", &EnemyController::fireRadius)
-        .Field("aimSpeed", &EnemyController::aimSpeed)
-        .Field("speed", &EnemyController::speed)
-        .Field("isStatic", &EnemyController::isStatic)
-        .Field("hasKnife", &EnemyController::hasKnife)
-        .Field("hitPrefab", &EnemyController::hitPrefab)
-        .Field("maxWeaponLevel", &EnemyController::maxWeaponLevel)
-        .Field("dodgeResetTimer", &EnemyController::dodgeResetTimer)
-        .Field("isUnderAttackCount", &EnemyController::isUnderAttackCount)
+        .Field("activationRadius", &EnemyController::activationRadius,
+               "Metres: the bot sleeps until a squad member comes this close, then hunts for good. Templates "
+               "leave it to the level (0 never wakes); levels use 15 to 35, the lead bot a little over its "
+               "distance from the start.",
+               {0})
+        .Field("fireRadius", &EnemyController::fireRadius,
+               "Metres: the bot shoots (or strikes) at a squad member within this range and hunts one within "
+               "twice it; also sets where it stops. 3 for knife bots, 10 to 24 for gun bots.",
+               {0})
+        .Field("aimSpeed", &EnemyController::aimSpeed,
+               "How fast the bot turns to its target: the share of the remaining turn made per second; 2 to "
+               "10 (raised by the level number).",
+               {0})
+        .Field("speed", &EnemyController::speed,
+               "Kept for old templates; the bot walks at its NavMeshAgent's speed.")
+        .Field("isStatic", &EnemyController::isStatic,
+               "A sentry: never moves, is never knocked back and does not hold the finish shut.")
+        .Field("hasKnife", &EnemyController::hasKnife,
+               "A melee bot: never shoots, hits with its Knife at the strike moment of its attack animation.")
+        .Field("hitPrefab", &EnemyController::hitPrefab,
+               "Effect template (with a ParticleSystem) shown where a knife strike lands.")
+        .Field("maxWeaponLevel", &EnemyController::maxWeaponLevel,
+               "Kept for old templates; nothing reads it.")
+        .Field("dodgeResetTimer", &EnemyController::dodgeResetTimer,
+               "Seconds; set from the level number when the bot is made (8 below level 10, then 3). Nothing "
+               "reads it: leave it out.")
+        .Field("isUnderAttackCount", &EnemyController::isUnderAttackCount,
+               "How many squad members aim at this bot; kept while playing. Leave it out.")
         .Operation("Atack", &EnemyController::Atack)
         .Operation("Hit", &EnemyController::Hit)
         .Operation("Fire", &EnemyController::Fire);

@@ -67,9 +67,14 @@ int SpawnManager::BotsToRelease() const {
 }
 
 void SpawnManager::Register(TypeBuilder<SpawnManager>& type) {
-    type.Field("botPrefab", &SpawnManager::botPrefab)
-        .Field("waves", &SpawnManager::waves)
-        .Field("spawnInterval", &SpawnManager::spawnInterval);
+    type.Field("botPrefab", &SpawnManager::botPrefab,
+               "The bot template released from the spawner's position (GunBot, KnifeBot, ...).")
+        .Field("waves", &SpawnManager::waves,
+               "Bots in each wave, in order; 1 to 10 each. The next wave starts once every bot of the level "
+               "is down, and the last wave turns the level into a death match.",
+               {0, 1000})
+        .Field("spawnInterval", &SpawnManager::spawnInterval,
+               "Seconds between two bots of a wave; 1 to 3 (the levels use 1.3 to 1.5).", {0});
 }
 
 } // namespace rs

@@ -283,19 +283,28 @@ void TowerManager::TakeDamage(int damageAmount) {
 }
 
 void TowerManager::Register(TypeBuilder<TowerManager>& type) {
-    type.Field("ownerPrefab", &TowerManager::ownerPrefab)
-        .Field("spawnDelay", &TowerManager::spawnDelay)
-        .Field("isAttacking", &TowerManager::isAttacking)
-        .Field("OnDestroyed", &TowerManager::OnDestroyedCalls)
-        .Field("weapon", &TowerManager::weapon)
-        .Field("plasma", &TowerManager::plasma)
-        .Field("firePivot", &TowerManager::firePivot)
-        .Field("fireCD", &TowerManager::fireCD)
-        .Field("gradedCD", &TowerManager::gradedCD)
-        .Field("audioSource", &TowerManager::audioSource)
-        .Field("autoRespawnSound", &TowerManager::autoRespawnSound)
-        .Field("isGraded", &TowerManager::isGraded)
-        .Field("shotClip", &TowerManager::shotClip)
+    type.Field("ownerPrefab", &TowerManager::ownerPrefab,
+               "The owner template spawned 15 m to the tower's left (−x); its tag (\"Bot\" or \"Player\") "
+               "decides whose tower it is. Give an enemy tower a StaticBot.")
+        .Field("spawnDelay", &TowerManager::spawnDelay,
+               "Seconds between the owner's death and the next owner; 3 to 10.", {0})
+        .Field("isAttacking", &TowerManager::isAttacking, "Whether the turret shows, aims and fires.")
+        .Field("OnDestroyed", &TowerManager::OnDestroyedCalls,
+               "Calls made each time the tower's health reaches 0.")
+        .Field("weapon", &TowerManager::weapon, "The turret's shell template.")
+        .Field("plasma", &TowerManager::plasma, "The shot template of an upgraded player tower.")
+        .Field("firePivot", &TowerManager::firePivot, "Where the turret's shots leave it (the muzzle).")
+        .Field("fireCD", &TowerManager::fireCD,
+               "Seconds between two turret shots; 0.5 to 3 (1 in the stock towers).", {0})
+        .Field("gradedCD", &TowerManager::gradedCD,
+               "Seconds between two shots of an upgraded player tower; 0.1 to 1.", {0})
+        .Field("audioSource", &TowerManager::audioSource, "The sound source of the tower's sounds.")
+        .Field("autoRespawnSound", &TowerManager::autoRespawnSound,
+               "Heard when the player's tower spawns a new owner.")
+        .Field("isGraded", &TowerManager::isGraded,
+               "The player tower is upgraded (faster plasma shots); also set when the stored \"isGraded\" "
+               "setting exists.")
+        .Field("shotClip", &TowerManager::shotClip, "The report of the turret's shot.")
         .Operation("TakeDamage", &TowerManager::TakeDamage);
 }
 

@@ -104,11 +104,14 @@ void UpgradeTower::Upgrade() {
 }
 
 void UpgradeTower::Register(TypeBuilder<UpgradeTower>& type) {
-    type.Field("clearIsUpgraded", &UpgradeTower::clearIsUpgraded)
-        .Field("ungradedText", &UpgradeTower::ungradedText)
-        .Field("gradedText", &UpgradeTower::gradedText)
-        .Field("towerObject", &UpgradeTower::towerObject)
-        .Field("towerImage", &UpgradeTower::towerImage)
+    type.Field("clearIsUpgraded", &UpgradeTower::clearIsUpgraded,
+               "Forget the stored upgrade when the scene starts (for testing the button).")
+        .Field("ungradedText", &UpgradeTower::ungradedText,
+               "The price label shown while the tower is not upgraded.")
+        .Field("gradedText", &UpgradeTower::gradedText, "The label shown once the tower is upgraded.")
+        .Field("towerObject", &UpgradeTower::towerObject,
+               "The tower picture on the button, animated when upgraded.")
+        .Field("towerImage", &UpgradeTower::towerImage, "The image of that picture, tinted by state.")
         .Operation("Upgrade", &UpgradeTower::Upgrade);
 }
 

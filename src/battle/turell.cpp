@@ -34,7 +34,7 @@ void turell::Update() {
 }
 
 void turell::Register(TypeBuilder<turell>& type) {
-    type.Field("target", &turell::target);
+    type.Field("target", &turell::target, "The object the turret part turns to.");
 }
 
 } // namespace rs

@@ -151,15 +151,18 @@ void BattleHud::OnDestroy() {
 }
 
 void BattleHud::Register(TypeBuilder<BattleHud>& type) {
-    type.Field("levelText", &BattleHud::levelText)
-        .Field("progressFill", &BattleHud::progressFill)
-        .Field("progressText", &BattleHud::progressText)
-        .Field("pausePanel", &BattleHud::pausePanel)
-        .Field("soundLabel", &BattleHud::soundLabel)
-        .Field("musicLabel", &BattleHud::musicLabel)
-        .Field("volumeSlider", &BattleHud::volumeSlider)
-        .Field("endScreens", &BattleHud::endScreens)
-        .Field("hiddenUnderEndScreens", &BattleHud::hiddenUnderEndScreens)
+    type.Field("levelText", &BattleHud::levelText, "The label that shows the level number.")
+        .Field("progressFill", &BattleHud::progressFill,
+               "The progress bar's fill (way to the finish, or bots left).")
+        .Field("progressText", &BattleHud::progressText, "The label beside the progress bar.")
+        .Field("pausePanel", &BattleHud::pausePanel, "The pause panel shown by the pause button.")
+        .Field("soundLabel", &BattleHud::soundLabel, "The pause panel's sound on/off label.")
+        .Field("musicLabel", &BattleHud::musicLabel, "The pause panel's music on/off label.")
+        .Field("volumeSlider", &BattleHud::volumeSlider, "The pause panel's volume slider.")
+        .Field("endScreens", &BattleHud::endScreens,
+               "The end screens (win, defeat); while one shows, the objects below are hidden.")
+        .Field("hiddenUnderEndScreens", &BattleHud::hiddenUnderEndScreens,
+               "HUD objects hidden while an end screen shows.")
         .Operation("Pause", &BattleHud::Pause)
         .Operation("Resume", &BattleHud::Resume)
         .Operation("ToggleSound", &BattleHud::ToggleSound)

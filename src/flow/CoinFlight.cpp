@@ -198,16 +198,20 @@ void CoinFlight::Update() {
 }
 
 void CoinFlight::Register(TypeBuilder<CoinFlight>& type) {
-    type.Field("target", &CoinFlight::target)
-        .Field("pulse", &CoinFlight::pulse)
-        .Field("earnedText", &CoinFlight::earnedText)
-        .Field("landSound", &CoinFlight::landSound)
-        .Field("coinsPerKill", &CoinFlight::coinsPerKill)
-        .Field("flightTime", &CoinFlight::flightTime)
-        .Field("stagger", &CoinFlight::stagger)
-        .Field("scatter", &CoinFlight::scatter)
-        .Field("pulseTime", &CoinFlight::pulseTime)
-        .Field("pulseScale", &CoinFlight::pulseScale);
+    type.Field("target", &CoinFlight::target, "Where the coins land (the cash counter's coin).")
+        .Field("pulse", &CoinFlight::pulse, "The element that pulses as each coin lands.")
+        .Field("earnedText", &CoinFlight::earnedText, "The label that counts the level's earnings.")
+        .Field("landSound", &CoinFlight::landSound, "Heard as each coin lands.")
+        .Field("coinsPerKill", &CoinFlight::coinsPerKill, "Coins that fly for each kill; 1 to 8.", {0, 64})
+        .Field("flightTime", &CoinFlight::flightTime,
+               "Seconds from the bot to the counter for each coin; 0.3 to 1.5.", {0})
+        .Field("stagger", &CoinFlight::stagger, "Seconds between one coin's start and the next's; 0 to 0.2.",
+               {0})
+        .Field("scatter", &CoinFlight::scatter,
+               "Canvas units the coins scatter from the bot before they turn for the counter; 0 to 150.", {0})
+        .Field("pulseTime", &CoinFlight::pulseTime, "Seconds of the counter's pulse; 0.1 to 0.5.", {0})
+        .Field("pulseScale", &CoinFlight::pulseScale,
+               "Size of the counter at the top of its pulse, times its own; 1 to 1.6.", {0});
 }
 
 } // namespace rs

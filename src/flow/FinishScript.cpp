@@ -113,13 +113,22 @@ void FinishScript::OnDestroy() {
 }
 
 void FinishScript::Register(TypeBuilder<FinishScript>& type) {
-    type.Field("targetCameraTransform", &FinishScript::targetCameraTransform)
-        .Field("transitionTime", &FinishScript::transitionTime)
-        .Field("timeBetweenConfetties", &FinishScript::timeBetweenConfetties)
-        .Field("amountOfConfettiSpawns", &FinishScript::amountOfConfettiSpawns)
-        .Field("confettiEffect", &FinishScript::confettiEffect)
-        .Field("confettiSpawnPoints", &FinishScript::confettiSpawnPoints)
-        .Field("landscapeVictoryLensShift", &FinishScript::landscapeVictoryLensShift);
+    type.Field("targetCameraTransform", &FinishScript::targetCameraTransform,
+               "The camera's pose at the end of the victory flight (an empty object, \"VictoryView\", a few "
+               "metres past the finish looking back).")
+        .Field("transitionTime", &FinishScript::transitionTime,
+               "Seconds of the victory camera flight; 1 to 5.", {0})
+        .Field("timeBetweenConfetties", &FinishScript::timeBetweenConfetties,
+               "Seconds between two confetti bursts; 0.2 to 1.", {0})
+        .Field("amountOfConfettiSpawns", &FinishScript::amountOfConfettiSpawns,
+               "Confetti bursts after the flight; 1 to 5.", {0, 100})
+        .Field("confettiEffect", &FinishScript::confettiEffect,
+               "The confetti effect template (\"templates/flow/Confetti.json\", component ParticleSystem).")
+        .Field("confettiSpawnPoints", &FinishScript::confettiSpawnPoints,
+               "Where the confetti bursts (the first two are used: \"ConfettiLeft\", \"ConfettiRight\").")
+        .Field("landscapeVictoryLensShift", &FinishScript::landscapeVictoryLensShift,
+               "On a landscape screen, the camera's lens shift at the end of the flight, in halves of the "
+               "screen; the default frames the squad left of the win panel.");
 }
 
 } // namespace rs

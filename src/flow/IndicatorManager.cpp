@@ -236,12 +236,16 @@ void IndicatorManager::OnDestroy() {
 }
 
 void IndicatorManager::Register(TypeBuilder<IndicatorManager>& type) {
-    type.Field("arrowsParentObj", &IndicatorManager::arrowsParentObj)
-        .Field("enemyArrow", &IndicatorManager::enemyArrow)
-        .Field("towerArrow", &IndicatorManager::towerArrow)
-        .Field("borderOffset", &IndicatorManager::borderOffset)
-        .Field("playerTowerColorIndicator", &IndicatorManager::playerTowerColorIndicator)
-        .Field("EnemyTowerColorIndicator", &IndicatorManager::EnemyTowerColorIndicator);
+    type.Field("arrowsParentObj", &IndicatorManager::arrowsParentObj,
+               "The canvas object the off-screen arrows are placed under.")
+        .Field("enemyArrow", &IndicatorManager::enemyArrow, "The bot arrow template.")
+        .Field("towerArrow", &IndicatorManager::towerArrow, "The tower arrow template.")
+        .Field("borderOffset", &IndicatorManager::borderOffset,
+               "Canvas units between an arrow and the screen edge; 10 to 60.", {0})
+        .Field("playerTowerColorIndicator", &IndicatorManager::playerTowerColorIndicator,
+               "Colour of the player's tower arrow.")
+        .Field("EnemyTowerColorIndicator", &IndicatorManager::EnemyTowerColorIndicator,
+               "Colour of the enemy tower arrows.");
 }
 
 } // namespace rs

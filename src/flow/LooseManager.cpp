@@ -23,7 +23,8 @@ void LooseManager::restoreTower(bool result) {
 }
 
 void LooseManager::Register(TypeBuilder<LooseManager>& type) {
-    type.Field("tower", &LooseManager::tower).Operation("restoreTower", &LooseManager::restoreTower);
+    type.Field("tower", &LooseManager::tower, "The tower whose fall lost the battle; set while playing.")
+        .Operation("restoreTower", &LooseManager::restoreTower);
 }
 
 } // namespace rs

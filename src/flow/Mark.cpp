@@ -19,7 +19,9 @@ void Mark::DestroyObj() {
 }
 
 void Mark::Register(TypeBuilder<Mark>& type) {
-    type.Field("giveRewardOnDestroy", &Mark::giveRewardOnDestroy).Operation("DestroyObj", &Mark::DestroyObj);
+    type.Field("giveRewardOnDestroy", &Mark::giveRewardOnDestroy,
+               "Destroying this bonus target pays the scene's mark reward.")
+        .Operation("DestroyObj", &Mark::DestroyObj);
 }
 
 } // namespace rs

@@ -22,7 +22,8 @@ void MarkScript::Update() {
 }
 
 void MarkScript::Register(TypeBuilder<MarkScript>& type) {
-    type.Field("WinScreen", &MarkScript::WinScreen).Field("isShown", &MarkScript::isShown);
+    type.Field("WinScreen", &MarkScript::WinScreen, "The win screen shown when every bonus target is gone.")
+        .Field("isShown", &MarkScript::isShown, "Set once the win screen was shown; leave it out.");
 }
 
 } // namespace rs

@@ -32,11 +32,14 @@ void MultiplyButton::AddMultipiedCash() {
 }
 
 void MultiplyButton::Register(TypeBuilder<MultiplyButton>& type) {
-    type.Field("teamMatesCashText", &MultiplyButton::teamMatesCashText)
-        .Field("teamMatesCountText", &MultiplyButton::teamMatesCountText)
-        .Field("levelCashText", &MultiplyButton::levelCashText)
-        .Field("levelCash", &MultiplyButton::levelCash)
-        .Field("teamMatesCash", &MultiplyButton::teamMatesCash)
+    type.Field("teamMatesCashText", &MultiplyButton::teamMatesCashText, "The label of the squad bonus.")
+        .Field("teamMatesCountText", &MultiplyButton::teamMatesCountText,
+               "The label of the surviving squad members' count.")
+        .Field("levelCashText", &MultiplyButton::levelCashText, "The label of the level's earnings.")
+        .Field("levelCash", &MultiplyButton::levelCash,
+               "The level's earnings when the button showed; set while playing.")
+        .Field("teamMatesCash", &MultiplyButton::teamMatesCash,
+               "The squad bonus worked out when the button showed; set while playing.")
         .Operation("AddMultipiedCash", &MultiplyButton::AddMultipiedCash);
 }
 

@@ -147,9 +147,14 @@ void NextLevel::OnApplicationPause(bool paused) {
 }
 
 void NextLevel::Register(TypeBuilder<NextLevel>& type) {
-    type.Field("returnToMainMenuAfterLevelFinished", &NextLevel::returnToMainMenuAfterLevelFinished)
-        .Field("cycleFromSceneIndex", &NextLevel::cycleFromSceneIndex)
-        .Field("lastLevelIndex", &NextLevel::lastLevelIndex)
+    type.Field("returnToMainMenuAfterLevelFinished", &NextLevel::returnToMainMenuAfterLevelFinished,
+               "After a level, go back to the merge grid (scene 0) instead of straight into the next level.")
+        .Field("cycleFromSceneIndex", &NextLevel::cycleFromSceneIndex,
+               "The scene index that follows the last scene of the build list; 1 plays the cycle from its "
+               "first level.",
+               {0})
+        .Field("lastLevelIndex", &NextLevel::lastLevelIndex,
+               "The save record's level scene index, copied in before the first frame; leave it out.")
         .Operation("StartPlay", &NextLevel::StartPlay)
         .Operation("GoToNextLevel", &NextLevel::GoToNextLevel)
         .Operation("GoToNextLevelRevarded", &NextLevel::GoToNextLevelRevarded)

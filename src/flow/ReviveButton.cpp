@@ -50,12 +50,15 @@ void ReviveButton::Update() {
 }
 
 void ReviveButton::Register(TypeBuilder<ReviveButton>& type) {
-    type.Field("goldBackground", &ReviveButton::goldBackground)
-        .Field("ReviveDisplayTime", &ReviveButton::ReviveDisplayTime)
-        .Field("timer", &ReviveButton::timer)
-        .Field("clockSound", &ReviveButton::clockSound)
-        .Field("audioSource", &ReviveButton::audioSource)
-        .Field("secondsText", &ReviveButton::secondsText)
+    type.Field("goldBackground", &ReviveButton::goldBackground,
+               "The countdown ring (an Image with radial fill).")
+        .Field("ReviveDisplayTime", &ReviveButton::ReviveDisplayTime,
+               "Seconds (real time) the continue button stays before it goes; 3 to 10.", {0})
+        .Field("timer", &ReviveButton::timer, "Seconds since the button showed; kept while playing.")
+        .Field("clockSound", &ReviveButton::clockSound, "The countdown's tick.")
+        .Field("audioSource", &ReviveButton::audioSource, "The sound source of the tick.")
+        .Field("secondsText", &ReviveButton::secondsText,
+               "Shows the whole seconds left while the ring empties; optional.")
         .Operation("ResetTimer", &ReviveButton::ResetTimer);
 }
 

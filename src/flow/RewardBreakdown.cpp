@@ -24,9 +24,10 @@ void RewardBreakdown::OnEnable() {
 }
 
 void RewardBreakdown::Register(TypeBuilder<RewardBreakdown>& type) {
-    type.Field("rewardButton", &RewardBreakdown::rewardButton)
-        .Field("squadText", &RewardBreakdown::squadText)
-        .Field("totalText", &RewardBreakdown::totalText);
+    type.Field("rewardButton", &RewardBreakdown::rewardButton,
+               "The reward button whose amounts are spelled out.")
+        .Field("squadText", &RewardBreakdown::squadText, "The squad bonus line.")
+        .Field("totalText", &RewardBreakdown::totalText, "The total line.");
 }
 
 } // namespace rs

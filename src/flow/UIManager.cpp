@@ -176,10 +176,11 @@ Routine UIManager::DeathTimerRoutine(float delay) {
 }
 
 void UIManager::Register(TypeBuilder<UIManager>& type) {
-    type.Field("looseScreen", &UIManager::looseScreen)
-        .Field("winScreen", &UIManager::winScreen)
-        .Field("winSound", &UIManager::winSound)
-        .Field("loseSound", &UIManager::loseSound)
+    type.Field("looseScreen", &UIManager::looseScreen,
+               "The defeat screen shown when the whole squad is down.")
+        .Field("winScreen", &UIManager::winScreen, "The win screen.")
+        .Field("winSound", &UIManager::winSound, "Heard as the win screen shows.")
+        .Field("loseSound", &UIManager::loseSound, "Heard as the defeat screen shows.")
         .Operation("UpdateCashText", &UIManager::UpdateCashText)
         .Operation("HideInfinityTutor", &UIManager::HideInfinityTutor)
         .Operation("HideJoystic", &UIManager::HideJoystic)

@@ -259,12 +259,18 @@ void Autopilot::Enter(Engine& engine, View view) {
     mostBotsSeen_ = 0;
     engageFor_ = 0.0f;
     const std::string level = LevelName(engine);
+    if (view == View::Battle && clockLevel_ != level) {
+        clockLevel_ = level;
+        clockStartedAt_ = Time::time();
+    }
+    const double seconds = clockLevel_ == level ? Time::time() - clockStartedAt_ : 0.0;
     if (view == View::Win) {
-        results_.push_back({level, true});
+        results_.push_back({level, true, seconds});
         ++levelsWon_;
         continuesUsed_.erase(level);
+        clockLevel_.clear();
     } else if (view == View::Defeat) {
-        results_.push_back({level, false});
+        results_.push_back({level, false, seconds});
         ++levelsLost_;
     }
     KeepLatest(results_, options_.recordLimit);
@@ -841,6 +847,11 @@ std::string Autopilot::Summary() const {
     const std::string latest = results_.size() < static_cast<size_t>(LevelsPlayed()) ? "latest " : "";
     out << "autopilot: " << LevelsWon() << " level(s) won" << (won.empty() ? "" : " (" + latest + won + ")")
         << ", " << LevelsLost() << " lost" << (lost.empty() ? "" : " (" + latest + lost + ")") << '\n';
+    for (const LevelResult& r : results_) {
+        out << "  " << r.level << (r.won ? " won after " : " lost after ") << std::fixed
+            << std::setprecision(1) << r.seconds << " s of game time\n";
+    }
+    out.unsetf(std::ios::floatfield);
     out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
         << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';

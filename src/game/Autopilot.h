@@ -57,6 +57,9 @@ public:
     struct LevelResult {
         std::string level; // scene name, "Level_01"
         bool won = false;
+        // Game seconds from the level's first battle screen to this result: defeats the autopilot
+        // continued after (or restarted from) stay on the clock until the level is won.
+        double seconds = 0.0;
     };
 
     // A screen the autopilot passed, as it looked once settled.
@@ -114,8 +117,8 @@ public:
         int dropped = 0;
     };
     std::map<std::string, SoundCount> SoundsPlayed() const;
-    // What happened: levels won and lost, the cash shown, the events sent, the sounds played, the
-    // pictures written.
+    // What happened: each level's result and game seconds, levels won and lost, the cash shown, the
+    // events sent, the sounds played, the pictures written.
     std::string Summary() const;
 
     static const char* ViewName(View view);
@@ -183,6 +186,8 @@ private:
     float detourLeft_ = 0.0f;
     int detourSide_ = 1;
     std::map<std::string, int> continuesUsed_;
+    std::string clockLevel_;      // the level whose clock runs ("" once won)
+    double clockStartedAt_ = 0.0; // game time of its first battle screen
 
     // Win and defeat.
     int presses_ = 0;

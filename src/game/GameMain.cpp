@@ -6,6 +6,7 @@
 
 #include "game/GameModules.h"
 #include "game/Soak.h"
+#include "game/Tune.h"
 #include "platform/Assets.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Engine.h"
@@ -83,6 +84,10 @@ int RingsquadMain(int argc, char** argv) {
         return rs::RunSaveCommand(*options);
     }
     rs::RegisterAllTypes();
+    if (options->command == "tune") {
+        // Every run makes its own engine, on a data folder of its own.
+        return rs::Tune::Main(*options);
+    }
 
     rs::EngineOptions engineOptions;
     engineOptions.dataDir = options->dataDir;

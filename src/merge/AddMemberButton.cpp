@@ -75,14 +75,20 @@ void AddMemberButton::BuyMember() {
 }
 
 void AddMemberButton::Register(TypeBuilder<AddMemberButton>& type) {
-    type.Field("firstMemberCost", &AddMemberButton::firstMemberCost)
-        .Field("additionalCostPerBuy", &AddMemberButton::additionalCostPerBuy)
-        .Field("coinAndCostGroup", &AddMemberButton::coinAndCostGroup)
-        .Field("notEnoughToBuyAlpha", &AddMemberButton::notEnoughToBuyAlpha)
-        .Field("buyCost", &AddMemberButton::buyCost)
-        .Field("mergeTutor", &AddMemberButton::mergeTutor)
-        .Field("darkenBackground", &AddMemberButton::darkenBackground)
-        .Field("buySound", &AddMemberButton::buySound)
+    type.Field("firstMemberCost", &AddMemberButton::firstMemberCost,
+               "Cash the first unit costs; 100 to 1000.", {0})
+        .Field("additionalCostPerBuy", &AddMemberButton::additionalCostPerBuy,
+               "Cash each purchase adds to the price of the next; 0 to 200.", {0})
+        .Field("coinAndCostGroup", &AddMemberButton::coinAndCostGroup,
+               "The coin icon and price, faded when the wallet is short.")
+        .Field("notEnoughToBuyAlpha", &AddMemberButton::notEnoughToBuyAlpha,
+               "Opacity of the coin and price while the wallet is short; 0 to 1.", {0, 1})
+        .Field("buyCost", &AddMemberButton::buyCost, "The price label.")
+        .Field("mergeTutor", &AddMemberButton::mergeTutor,
+               "The merge tutorial overlay, shown after a new player's first purchase.")
+        .Field("darkenBackground", &AddMemberButton::darkenBackground,
+               "The dimming overlay shown to a new player.")
+        .Field("buySound", &AddMemberButton::buySound, "Heard with every purchase.")
         .Operation("BuyMember", &AddMemberButton::BuyMember)
         .Operation("UpdateButton", &AddMemberButton::UpdateButton);
 }

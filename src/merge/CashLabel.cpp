@@ -32,7 +32,9 @@ void CashLabel::Show(int cash) {
 }
 
 void CashLabel::Register(TypeBuilder<CashLabel>& type) {
-    type.Field("label", &CashLabel::label).Operation("Show", &CashLabel::Show);
+    type.Field("label", &CashLabel::label,
+               "The text that shows the cash; the Text on this object when not set.")
+        .Operation("Show", &CashLabel::Show);
 }
 
 } // namespace rs

@@ -78,14 +78,16 @@ void Cell::DoSwapEffect() {
 }
 
 void Cell::Register(TypeBuilder<Cell>& type) {
-    type.Field("mergeEffect", &Cell::mergeEffect)
-        .Field("mergeEffectPivot", &Cell::mergeEffectPivot)
-        .Field("swapEffect", &Cell::swapEffect)
-        .Field("swapEffectPivot", &Cell::swapEffectPivot)
-        .Field("spawnPoint", &Cell::spawnPoint)
-        .Field("meshRenderer", &Cell::meshRenderer)
-        .Field("animator", &Cell::animator)
-        .Property("objLevel", &Cell::ObjLevel, &Cell::SetObjLevel)
+    type.Field("mergeEffect", &Cell::mergeEffect, "The merge effect template.")
+        .Field("mergeEffectPivot", &Cell::mergeEffectPivot, "Where the merge effect plays.")
+        .Field("swapEffect", &Cell::swapEffect, "The swap effect template.")
+        .Field("swapEffectPivot", &Cell::swapEffectPivot, "Where the swap effect plays.")
+        .Field("spawnPoint", &Cell::spawnPoint, "Where a unit on this cell stands.")
+        .Field("meshRenderer", &Cell::meshRenderer,
+               "The cell's floor, highlighted while a unit is dragged over it.")
+        .Field("animator", &Cell::animator, "The floor's animator (\"BeforeMerge\", \"HasBeenMerged\").")
+        .Property("objLevel", &Cell::ObjLevel, &Cell::SetObjLevel,
+                  "Level of the unit on the cell (0 or −1: empty); set from the save. Leave it out.")
         .Operation("DoMergeEffect", &Cell::DoMergeEffect)
         .Operation("DoSwapEffect", &Cell::DoSwapEffect);
 }

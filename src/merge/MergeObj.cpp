@@ -28,10 +28,10 @@ void MergeObj::PreMergeFX(bool enable) {
 }
 
 void MergeObj::Register(TypeBuilder<MergeObj>& type) {
-    type.Field("preMergeEffect", &MergeObj::preMergeEffect)
-        .Field("preMergeEffectPivot", &MergeObj::preMergeEffectPivot)
-        .Field("preMergeObj", &MergeObj::preMergeObj)
-        .Field("objAnimation", &MergeObj::objAnimation);
+    type.Field("preMergeEffect", &MergeObj::preMergeEffect, "The unit's pre-merge glow template.")
+        .Field("preMergeEffectPivot", &MergeObj::preMergeEffectPivot, "Where the glow plays.")
+        .Field("preMergeObj", &MergeObj::preMergeObj, "The glow's copy, made on first use; leave it out.")
+        .Field("objAnimation", &MergeObj::objAnimation, "The unit's animation driver; nothing reads it.");
 }
 
 } // namespace rs

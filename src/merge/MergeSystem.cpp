@@ -344,15 +344,23 @@ void MergeSystem::CommitGridToRecord() {
 }
 
 void MergeSystem::Register(TypeBuilder<MergeSystem>& type) {
-    type.Field("cells", &MergeSystem::cells)
-        .Field("mergeGridLayer", &MergeSystem::mergeGridLayer)
-        .Field("onMoveObjCollider", &MergeSystem::onMoveObjCollider)
-        .Field("selectedMaterial", &MergeSystem::selectedMaterial)
-        .Field("defaultMaterial", &MergeSystem::defaultMaterial)
-        .Field("levelObjs", &MergeSystem::levelObjs)
-        .Field("onMoveObjYOffsetWithCell", &MergeSystem::onMoveObjYOffsetWithCell)
-        .Field("maxRayDistance", &MergeSystem::maxRayDistance)
-        .Field("createdMergeSystemObjHolder", &MergeSystem::createdMergeSystemObjHolder)
+    type.Field("cells", &MergeSystem::cells,
+               "The nine cells in order (cell 0 to 8, 4 the centre); each collider's object is named by its "
+               "number.")
+        .Field("mergeGridLayer", &MergeSystem::mergeGridLayer,
+               "Layers the pointer's rays consider (the grid's).")
+        .Field("onMoveObjCollider", &MergeSystem::onMoveObjCollider,
+               "The drag plane, on only while a unit is dragged.")
+        .Field("selectedMaterial", &MergeSystem::selectedMaterial,
+               "Floor material of the cell under a dragged unit.")
+        .Field("defaultMaterial", &MergeSystem::defaultMaterial, "Floor material of the other cells.")
+        .Field("levelObjs", &MergeSystem::levelObjs, "Unit templates: entry L − 1 is the level-L unit.")
+        .Field("onMoveObjYOffsetWithCell", &MergeSystem::onMoveObjYOffsetWithCell,
+               "Metres a dragged unit floats above the cells; 0.2 to 1.")
+        .Field("maxRayDistance", &MergeSystem::maxRayDistance, "Metres the pointer's rays reach; 50 to 200.",
+               {0})
+        .Field("createdMergeSystemObjHolder", &MergeSystem::createdMergeSystemObjHolder,
+               "The parent of every unit the grid makes.")
         .Operation("BuyTeammate", &MergeSystem::BuyTeammate);
 }
 

@@ -17,7 +17,9 @@ void AutoRotate::Update() {
 }
 
 void AutoRotate::Register(TypeBuilder<AutoRotate>& type) {
-    type.Field("degreesPerSecond", &AutoRotate::degreesPerSecond).Field("pivot", &AutoRotate::pivot);
+    type.Field("degreesPerSecond", &AutoRotate::degreesPerSecond,
+               "Turn rate about each axis, degrees per second; 30 to 180 about y for pick-ups.")
+        .Field("pivot", &AutoRotate::pivot, "The object turned; this object when not set.");
 }
 
 void RegisterCoreTypes() {

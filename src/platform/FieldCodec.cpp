@@ -57,6 +57,79 @@ nlohmann::json NumberListSchema(size_t min, size_t max) {
     return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", min}, {"maxItems", max}};
 }
 
+namespace {
+
+std::string Bound(double value) {
+    nlohmann::json j = value;
+    if (value == std::trunc(value) && std::abs(value) < 1e15) {
+        j = static_cast<int64_t>(value);
+    }
+    return j.dump();
+}
+
+bool NumberInRange(const nlohmann::json& j, const FieldRange& range, LoadContext& ctx) {
+    if (!j.is_number()) {
+        return true; // the field's own reader says what it expected
+    }
+    const double v = j.get<double>();
+    if (v >= range.min && v <= range.max) {
+        return true;
+    }
+    std::string allowed;
+    if (std::isfinite(range.min) && std::isfinite(range.max)) {
+        allowed = "from " + Bound(range.min) + " to " + Bound(range.max);
+    } else if (std::isfinite(range.min)) {
+        allowed = Bound(range.min) + " or more";
+    } else {
+        allowed = Bound(range.max) + " or less";
+    }
+    ctx.Error(j.dump() + " is out of range: expected " + allowed);
+    return false;
+}
+
+} // namespace
+
+bool InRange(const nlohmann::json& j, const FieldRange& range, LoadContext& ctx) {
+    if (!range.Bounded()) {
+        return true;
+    }
+    if (!j.is_array()) {
+        return NumberInRange(j, range, ctx);
+    }
+    bool ok = true;
+    const std::string field = ctx.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.field = field + "[" + std::to_string(i) + "]";
+        ok = NumberInRange(j[i], range, ctx) && ok;
+    }
+    ctx.field = field;
+    return ok;
+}
+
+nlohmann::json BoundedSchema(nlohmann::json schema, const FieldRange& range) {
+    if (!range.Bounded()) {
+        return schema;
+    }
+    auto bound = [&range](nlohmann::json& number) {
+        if (std::isfinite(range.min)) {
+            number["minimum"] = nlohmann::json::parse(Bound(range.min));
+        }
+        if (std::isfinite(range.max)) {
+            number["maximum"] = nlohmann::json::parse(Bound(range.max));
+        }
+    };
+    const auto isNumber = [](const nlohmann::json& s) {
+        return s.is_object() && (s.value("type", nlohmann::json()) == "number" ||
+                                 s.value("type", nlohmann::json()) == "integer");
+    };
+    if (isNumber(schema)) {
+        bound(schema);
+    } else if (schema.is_object() && schema.contains("items") && isNumber(schema["items"])) {
+        bound(schema["items"]);
+    }
+    return schema;
+}
+
 Component* FindComponentByTypeName(GameObject& object, const std::string& typeName) {
     // A base type name ("Collider") also finds a derived component.
     for (const auto& c : object.components()) {

@@ -10,6 +10,7 @@
 //   static nlohmann::json Schema();   // JSON Schema of the value (`ringsquad schema`, `ringsquad doc`)
 
 #include "platform/CloneMap.h"
+#include "platform/FieldRange.h"
 #include "platform/JsonText.h"
 #include "platform/LoadContext.h"
 #include "platform/Math.h"
@@ -54,6 +55,11 @@ std::string JsonKindName(const nlohmann::json& j);
 bool ReadFloats(const nlohmann::json& j, float* out, size_t count, const char* typeName, LoadContext& ctx);
 // {"type": "array", "items": {"type": "number"}} with `min` to `max` entries.
 nlohmann::json NumberListSchema(size_t min, size_t max);
+// True when every number of `j` (the value, or each entry of a list) lies within `range`; otherwise
+// an error of the field (of the entry, in a list) that names the value and the bounds.
+bool InRange(const nlohmann::json& j, const FieldRange& range, LoadContext& ctx);
+// `schema` with the bounds of `range` on its numbers (on its entries, for a list of numbers).
+nlohmann::json BoundedSchema(nlohmann::json schema, const FieldRange& range);
 } // namespace detail
 
 // The JSON Schema of a field of type V; a codec without Schema() accepts any value.

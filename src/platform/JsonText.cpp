@@ -151,7 +151,11 @@ std::optional<Json> JsonText::Parse(std::string_view text, std::string& error,
     TrackingSax sax(result, duplicates);
     bool ok = false;
     try {
-        ok = Json::sax_parse(text.begin(), text.end(), &sax);
+        // The text parser itself rather than Json::sax_parse, whose run-time choice of format would
+        // build the binary formats' reader too (CBOR, UBJSON, ...), which no data file of ours uses.
+        ok = nlohmann::detail::parser<Json, nlohmann::detail::iterator_input_adapter<const char*>>(
+                 nlohmann::detail::input_adapter(text.data(), text.data() + text.size()))
+                 .sax_parse(&sax);
     } catch (const Json::exception& e) {
         // The parser reports through the handler; this is only a safety net.
         error = std::string("broken JSON: ") + e.what();

@@ -15,7 +15,9 @@ struct LayerMask {
 template <> struct FieldCodec<LayerMask> : PlainCopy<LayerMask> {
     static const char* TypeName() { return "layer mask"; }
     static nlohmann::json Schema() {
-        return {{"anyOf", {{{"type", "integer"}}, {{"type", "array"}, {"items", {{"type", "string"}}}}}},
+        return {{"anyOf",
+                 {{{"type", "integer"}, {"minimum", 0}, {"maximum", 4294967295u}},
+                  {{"type", "array"}, {"items", {{"$ref", "#/$defs/layerName"}}}}}},
                 {"description", "a bit mask or a list of layer names from project.json"}};
     }
     static bool Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);

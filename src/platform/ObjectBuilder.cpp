@@ -86,14 +86,34 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
         ctx.Error("an object must be a JSON object, found " + detail::JsonKindName(spec));
         return nullptr;
     }
+    // Errors of the object's own keys name the object: its path is known once it is made, and an
+    // object that cannot be made reports them under the name the file gives it.
+    std::vector<std::string> keyErrors;
     for (const auto& [key, value] : spec.items()) {
         if (!IsObjectKey(key)) {
-            ctx.Error("unknown key \"" + key + "\"");
+            keyErrors.push_back("unknown key \"" + key + "\"");
         }
     }
     if (spec.contains("name") && !spec["name"].is_string()) {
-        ctx.Error("\"name\" must be a string");
+        keyErrors.push_back("\"name\" must be a string");
     }
+    const auto reportKeyErrors = [&ctx, &keyErrors](const std::string& path) {
+        if (keyErrors.empty()) {
+            return;
+        }
+        PathScope keyScope(ctx, path);
+        for (const std::string& e : keyErrors) {
+            ctx.Error(e);
+        }
+        keyErrors.clear();
+    };
+    const auto unmade = [&]() -> GameObject* {
+        const std::string name = spec.contains("name") && spec["name"].is_string()
+                                     ? spec["name"].get<std::string>()
+                                     : std::string("GameObject");
+        reportKeyErrors(parent ? ctx.objectPath + "/" + name : name);
+        return nullptr;
+    };
     // The level this object would have in its tree: 1 for a root.
     int level = 1;
     for (const Transform* t = parent; t; t = t->parent()) {
@@ -103,19 +123,19 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
                                 " levels (children and templates together)";
     if (level > kMaxDepth) {
         ctx.Error(tooDeep);
-        return nullptr;
+        return unmade();
     }
     if (nesting_ >= kMaxBuildNesting) {
         ctx.Error("templates used inside templates more than " + std::to_string(kMaxBuildNesting) +
                   " objects deep");
-        return nullptr;
+        return unmade();
     }
     const NestingScope nestingScope(nesting_);
     GameObject* object = nullptr;
     if (spec.contains("template")) {
         if (!spec["template"].is_string()) {
             ctx.Error("\"template\" must be a file name");
-            return nullptr;
+            return unmade();
         }
         const std::string path = spec["template"].get<std::string>();
         if (const std::string problem = Assets::PathProblem(path); !problem.empty()) {
@@ -124,12 +144,12 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
         }
         GameObject* source = templates_.Load(path, ctx);
         if (!source) {
-            return nullptr;
+            return unmade();
         }
         if (level - 1 + TreeHeight(source->transform()) > kMaxDepth) {
             ctx.Error(tooDeep + ": template \"" + path + "\" is " +
                       std::to_string(TreeHeight(source->transform())) + " levels deep");
-            return nullptr;
+            return unmade();
         }
         object = world_.CopyForLoad(*source, parent, asTemplate);
         if (spec.contains("name") && spec["name"].is_string()) {
@@ -143,6 +163,7 @@ GameObject* ObjectBuilder::Build(const nlohmann::json& spec, Transform* parent, 
     }
     const std::string path = parent ? ctx.objectPath + "/" + object->name : object->name;
     PathScope scope(ctx, path);
+    reportKeyErrors(path);
     if (ctx.origins) {
         ctx.origins->emplace_back(object, ctx.pointer);
     }

@@ -12,23 +12,29 @@ namespace rs {
 // the game lists them:
 //
 //   void Spinner::Register(TypeBuilder<Spinner>& type) {
-//       type.Field("speed", &Spinner::speed)
-//           .Property("radius", &Spinner::radius, &Spinner::SetRadius)
+//       type.Field("speed", &Spinner::speed, "Turn rate, degrees per second; 30 to 360.", {0})
+//           .Property("radius", &Spinner::radius, &Spinner::SetRadius, "Reach in metres; 1 to 5.")
 //           .Operation("Reverse", &Spinner::Reverse);
 //   }
 //
-// Loading, copying, the scene checker, the dump and the overlay all read this one registration.
+// Each field carries its line for the component reference and, for numbers, the range data may
+// give (a value outside it is an error of the field and leaves the field as it was). A property's
+// setter usually does its own checking (clamps, or logs and keeps the value), and then needs no range.
+// Loading, copying, the scene checker, the schema, the dump and the overlay all read this one registration.
 template <typename T> class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
-    template <typename V> TypeBuilder& Field(const char* name, V T::*member) {
+    template <typename V>
+    TypeBuilder& Field(const char* name, V T::*member, const char* description = "", FieldRange range = {}) {
         FieldInfo info;
         info.name = name;
         info.typeName = FieldCodec<V>::TypeName();
-        info.schema = &FieldSchema<V>;
-        info.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
+        info.description = description;
+        info.range = range;
+        info.schema = [range] { return detail::BoundedSchema(FieldSchema<V>(), range); };
+        info.read = [member, range](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return detail::InRange(j, range, ctx) && FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx);
         };
         info.write = [member](const Component& c) {
             return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
@@ -43,13 +49,19 @@ public:
     // A field whose change has side effects: values from files go through the same setter as values
     // from code. Not for references (they are resolved after the whole file is read).
     template <typename V, typename S>
-    TypeBuilder& Property(const char* name, V (T::*getter)() const, void (T::*setter)(S)) {
+    TypeBuilder& Property(const char* name, V (T::*getter)() const, void (T::*setter)(S),
+                          const char* description = "", FieldRange range = {}) {
         using Value = std::decay_t<V>;
         FieldInfo info;
         info.name = name;
         info.typeName = FieldCodec<Value>::TypeName();
-        info.schema = &FieldSchema<Value>;
-        info.read = [getter, setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        info.description = description;
+        info.range = range;
+        info.schema = [range] { return detail::BoundedSchema(FieldSchema<Value>(), range); };
+        info.read = [getter, setter, range](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            if (!detail::InRange(j, range, ctx)) {
+                return false;
+            }
             T& self = static_cast<T&>(c);
             Value value = (self.*getter)();
             if (!FieldCodec<Value>::Read(j, value, ctx)) {

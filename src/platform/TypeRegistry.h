@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FieldRange.h"
+
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +25,10 @@ const char* ArgKindName(ArgKind kind);
 struct FieldInfo {
     std::string name;
     std::string typeName;
+    // One line for the component reference: what the field does, its unit and the values that make
+    // sense for it.
+    std::string description;
+    FieldRange range;
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
     std::function<void(const Component&, Component&, const CloneMap&)> copy;

@@ -45,7 +45,8 @@ void CashManager::Changed() {
 }
 
 void CashManager::Register(TypeBuilder<CashManager>& type) {
-    type.Field("cashForEachTeamMember", &CashManager::cashForEachTeamMember)
+    type.Field("cashForEachTeamMember", &CashManager::cashForEachTeamMember,
+               "Cash the reward button adds per surviving squad member; 10 to 100.", {0})
         .Operation("AddCash", &CashManager::AddCash)
         .Operation("SpendCash", &CashManager::SpendCash)
         .Operation("AddLevelCash", &CashManager::AddLevelCash);

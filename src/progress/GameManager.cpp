@@ -23,9 +23,12 @@ void GameManager::Start() {
 }
 
 void GameManager::Register(TypeBuilder<GameManager>& type) {
-    type.Field("enemyKillReward", &GameManager::enemyKillReward)
-        .Field("TowerDestroyReward", &GameManager::TowerDestroyReward)
-        .Field("markDestroyReward", &GameManager::markDestroyReward);
+    type.Field("enemyKillReward", &GameManager::enemyKillReward,
+               "Cash for each bot this level (shipped levels: 100).", {0})
+        .Field("TowerDestroyReward", &GameManager::TowerDestroyReward,
+               "Cash for each enemy tower this level (500).", {0})
+        .Field("markDestroyReward", &GameManager::markDestroyReward,
+               "Cash for each bonus target this level (50).", {0});
 }
 
 } // namespace rs

@@ -379,13 +379,17 @@ void SaveSystem::DeleteSaveFile(const std::string& saveName) {
 
 void SaveSystem::Register(TypeBuilder<SaveSystem>& type) {
     type.Property("MetricaIsInitilized", &SaveSystem::MetricaIsInitilized,
-                  &SaveSystem::SetMetricaIsInitilized)
-        .Field("deleteSave", &SaveSystem::deleteSave)
-        .Field("loadSaveOnAwake", &SaveSystem::loadSaveOnAwake)
-        .Field("reviveClickCount", &SaveSystem::reviveClickCount)
-        .Field("editorLevelLoad", &SaveSystem::editorLevelLoad)
-        .Field("fileName", &SaveSystem::fileName)
-        .Field("fileExtension", &SaveSystem::fileExtension)
+                  &SaveSystem::SetMetricaIsInitilized, "Kept for old scenes; nothing reads it.")
+        .Field("deleteSave", &SaveSystem::deleteSave,
+               "Delete the save file when the game starts (for testing).")
+        .Field("loadSaveOnAwake", &SaveSystem::loadSaveOnAwake,
+               "Load or create the save file when the game starts.")
+        .Field("reviveClickCount", &SaveSystem::reviveClickCount,
+               "How often the squad was revived in this level; kept while playing.")
+        .Field("editorLevelLoad", &SaveSystem::editorLevelLoad,
+               "Off: a game that has not advanced a level opens straight on the first battle level.")
+        .Field("fileName", &SaveSystem::fileName, "The save file's name, before fileExtension.")
+        .Field("fileExtension", &SaveSystem::fileExtension, "The save file's extension.")
         .Operation("LoadGame", &SaveSystem::LoadGame)
         .Operation("SaveGame", &SaveSystem::SaveGame)
         .Operation("DeleteSaveFile", &SaveSystem::DeleteSaveFile);

@@ -5,7 +5,9 @@
 namespace rs {
 
 void DeathZone::Register(TypeBuilder<DeathZone>& type) {
-    type.Property("respawnPoint", &DeathZone::respawnPoint, &DeathZone::SetRespawnPoint);
+    type.Property("respawnPoint", &DeathZone::respawnPoint, &DeathZone::SetRespawnPoint,
+                  "Where a squad member that falls in is put back, metres in the world; on the floor, away "
+                  "from the edge.");
 }
 
 void DeathZone::OnTriggerEnter(Collider& other) {

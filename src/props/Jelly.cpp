@@ -8,10 +8,11 @@
 namespace rs {
 
 void Jelly::Register(TypeBuilder<Jelly>& type) {
-    type.Field("Intencity", &Jelly::Intencity)
-        .Field("Mass", &Jelly::Mass)
-        .Field("stiffness", &Jelly::stiffness)
-        .Field("damping", &Jelly::damping);
+    type.Field("Intencity", &Jelly::Intencity, "Strength of the wobble; 0 to 2.", {0})
+        .Field("Mass", &Jelly::Mass, "Weight of each vertex of the wobble; 0.5 to 3.", {0})
+        .Field("stiffness", &Jelly::stiffness, "Spring strength pulling vertices back; 0.1 to 1.", {0})
+        .Field("damping", &Jelly::damping,
+               "Share of a vertex's speed kept each step; 0.5 to 0.95 (1 never settles).", {0, 1});
 }
 
 void Jelly::Start() {

@@ -9,7 +9,8 @@
 namespace rs {
 
 void TramplineScript::Register(TypeBuilder<TramplineScript>& type) {
-    type.Field("impusleForce", &TramplineScript::impusleForce);
+    type.Field("impusleForce", &TramplineScript::impusleForce,
+               "Push given to a fighter that steps on the pad, upwards along the pad's up; 50 to 300.", {0});
 }
 
 void TramplineScript::Start() {

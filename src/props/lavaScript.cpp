@@ -7,7 +7,9 @@
 namespace rs {
 
 void lavaScript::Register(TypeBuilder<lavaScript>& type) {
-    type.Field("damageCooldown", &lavaScript::damageCooldown).Field("damage", &lavaScript::damage);
+    type.Field("damageCooldown", &lavaScript::damageCooldown,
+               "Seconds between two hits to a fighter standing on it; 0.5 to 2.", {0})
+        .Field("damage", &lavaScript::damage, "Health taken per hit; 5 to 30.", {0});
 }
 
 void lavaScript::Start() {

@@ -6,7 +6,8 @@
 namespace rs {
 
 void spikeScript::Register(TypeBuilder<spikeScript>& type) {
-    type.Field("Damage", &spikeScript::Damage);
+    type.Field("Damage", &spikeScript::Damage, "Health taken by a fighter that touches the spikes; 5 to 50.",
+               {0});
 }
 
 void spikeScript::OnTriggerEnter(Collider& other) {

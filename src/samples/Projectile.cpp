@@ -22,9 +22,9 @@ void Projectile::OnTriggerEnter(Collider& other) {
 }
 
 void Projectile::Register(TypeBuilder<Projectile>& type) {
-    type.Field("velocity", &Projectile::velocity)
-        .Field("hits", &Projectile::hits)
-        .Field("lastHit", &Projectile::lastHit);
+    type.Field("velocity", &Projectile::velocity, "Metres per second along x, y and z.")
+        .Field("hits", &Projectile::hits, "Objects passed through so far; set while playing.")
+        .Field("lastHit", &Projectile::lastHit, "The last object passed through; set while playing.");
 }
 
 } // namespace rs

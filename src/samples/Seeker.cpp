@@ -19,9 +19,9 @@ void Seeker::FixedUpdate() {
 }
 
 void Seeker::Register(TypeBuilder<Seeker>& type) {
-    type.Field("target", &Seeker::target)
-        .Field("accepted", &Seeker::accepted)
-        .Field("arrived", &Seeker::arrived);
+    type.Field("target", &Seeker::target, "The object the agent walks to.")
+        .Field("accepted", &Seeker::accepted, "Whether the agent took the destination; set while playing.")
+        .Field("arrived", &Seeker::arrived, "Whether the agent arrived; set while playing.");
 }
 
 } // namespace rs

@@ -171,9 +171,10 @@ Slider* BaseCharacter::Healthbar() const {
 }
 
 void BaseCharacter::Register(TypeBuilder<BaseCharacter>& type) {
-    type.Field("on_Death", &BaseCharacter::on_DeathCalls)
-        .Field("ignoreForBurst", &BaseCharacter::ignoreForBurst)
-        .Field("deathClip", &BaseCharacter::deathClip)
+    type.Field("on_Death", &BaseCharacter::on_DeathCalls, "Calls made when the fighter dies.")
+        .Field("ignoreForBurst", &BaseCharacter::ignoreForBurst,
+               "Hits never knock the fighter back (a lead bot that walks up to an idle squad).")
+        .Field("deathClip", &BaseCharacter::deathClip, "Heard when the fighter goes down.")
         .Operation("Init", &BaseCharacter::Init)
         .Operation("Damage", &BaseCharacter::Damage);
 }

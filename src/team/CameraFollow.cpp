@@ -31,11 +31,18 @@ void CameraFollow::FixedUpdate() {
 }
 
 void CameraFollow::Register(TypeBuilder<CameraFollow>& type) {
-    type.Field("followSensitivity", &CameraFollow::followSensitivity)
-        .Field("maxLeadYDistance", &CameraFollow::maxLeadYDistance)
-        .Field("maxLeadZDistance", &CameraFollow::maxLeadZDistance)
-        .Field("offset", &CameraFollow::offset)
-        .Field("deathCameraController", &CameraFollow::deathCameraController);
+    type.Field("followSensitivity", &CameraFollow::followSensitivity,
+               "How fast the camera catches up with where it should be: the share of the way made per "
+               "second; 2 to 10.",
+               {0})
+        .Field("maxLeadYDistance", &CameraFollow::maxLeadYDistance,
+               "Metres the camera rises at full joystick deflection; 0 to 4.")
+        .Field("maxLeadZDistance", &CameraFollow::maxLeadZDistance,
+               "Metres the camera leads ahead in the direction of travel at full deflection; 0 to 6.")
+        .Field("offset", &CameraFollow::offset,
+               "The camera's place relative to the squad, metres (the battle camera: [0, 13, −13.5]).")
+        .Field("deathCameraController", &CameraFollow::deathCameraController,
+               "The free camera that takes over when the squad is lost.");
 }
 
 } // namespace rs

@@ -15,7 +15,10 @@ void CameraShake::Update() {
 }
 
 void CameraShake::Register(TypeBuilder<CameraShake>& type) {
-    type.Field("shakeDuration", &CameraShake::shakeDuration).Field("shakeAmount", &CameraShake::shakeAmount);
+    type.Field("shakeDuration", &CameraShake::shakeDuration,
+               "Seconds of shaking left; hits and explosions set it while playing.", {0})
+        .Field("shakeAmount", &CameraShake::shakeAmount, "Metres of the largest jolt per frame; 0.2 to 1.",
+               {0});
 }
 
 } // namespace rs

@@ -61,7 +61,8 @@ void CharacterAnimationScript::Hit() {
 }
 
 void CharacterAnimationScript::Register(TypeBuilder<CharacterAnimationScript>& type) {
-    type.Field("enemyController", &CharacterAnimationScript::enemyController)
+    type.Field("enemyController", &CharacterAnimationScript::enemyController,
+               "The bot that owns this model; set by the bot, empty on squad members.")
         .Operation("Hit", &CharacterAnimationScript::Hit)
         .Operation("TakeDamage", &CharacterAnimationScript::TakeDamage)
         .Operation("Dance", &CharacterAnimationScript::Dance);

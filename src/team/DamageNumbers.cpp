@@ -90,11 +90,12 @@ void DamageNumbers::Update() {
 }
 
 void DamageNumbers::Register(TypeBuilder<DamageNumbers>& type) {
-    type.Field("lifetime", &DamageNumbers::lifetime)
-        .Field("riseSpeed", &DamageNumbers::riseSpeed)
-        .Field("height", &DamageNumbers::height)
-        .Field("squadColor", &DamageNumbers::squadColor)
-        .Field("botColor", &DamageNumbers::botColor);
+    type.Field("lifetime", &DamageNumbers::lifetime, "Seconds a damage number shows; 0.4 to 1.5.", {0})
+        .Field("riseSpeed", &DamageNumbers::riseSpeed, "Metres per second a number rises; 0.5 to 3.")
+        .Field("height", &DamageNumbers::height,
+               "Metres above the fighter where the number first shows; 1.5 to 3.")
+        .Field("squadColor", &DamageNumbers::squadColor, "Colour of damage taken by squad members.")
+        .Field("botColor", &DamageNumbers::botColor, "Colour of damage taken by bots.");
 }
 
 } // namespace rs

@@ -58,10 +58,14 @@ void DeathCameraController::OnDisable() {
 }
 
 void DeathCameraController::Register(TypeBuilder<DeathCameraController>& type) {
-    type.Field("circleCenter", &DeathCameraController::circleCenter)
-        .Field("deltaSpeedChange", &DeathCameraController::deltaSpeedChange)
-        .Field("refRadiusInPixels", &DeathCameraController::refRadiusInPixels)
-        .Field("controlRadiusInPixels", &DeathCameraController::controlRadiusInPixels);
+    type.Field("circleCenter", &DeathCameraController::circleCenter,
+               "Where the current touch began, screen pixels; set while playing.")
+        .Field("deltaSpeedChange", &DeathCameraController::deltaSpeedChange,
+               "Metres per second the free camera moves at full deflection; 5 to 20.", {0})
+        .Field("refRadiusInPixels", &DeathCameraController::refRadiusInPixels,
+               "Joystick radius in pixels of the 720 × 1280 reference screen; the steering sets it.", {0})
+        .Field("controlRadiusInPixels", &DeathCameraController::controlRadiusInPixels,
+               "The same radius in real screen pixels; worked out while playing.", {0});
 }
 
 } // namespace rs

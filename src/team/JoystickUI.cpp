@@ -74,10 +74,12 @@ JoystickUI* JoystickUI::OfBattleScreen(World& world) {
 }
 
 void JoystickUI::Register(TypeBuilder<JoystickUI>& type) {
-    type.Field("circleBackground", &JoystickUI::circleBackground)
-        .Field("circleTouch", &JoystickUI::circleTouch)
-        .Field("TouchIconRadius", &JoystickUI::TouchIconRadius)
-        .Field("canvasScaler", &JoystickUI::canvasScaler)
+    type.Field("circleBackground", &JoystickUI::circleBackground, "The joystick's ring.")
+        .Field("circleTouch", &JoystickUI::circleTouch, "The joystick's knob.")
+        .Field("TouchIconRadius", &JoystickUI::TouchIconRadius,
+               "Canvas units of the knob's radius; 10 to 40.", {0})
+        .Field("canvasScaler", &JoystickUI::canvasScaler,
+               "The canvas scaler that converts pixels to canvas units; the one above when not set.")
         .Operation("SetUpJoystick", &JoystickUI::SetUpJoystick);
 }
 

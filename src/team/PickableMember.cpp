@@ -29,8 +29,9 @@ void PickableMember::OnTriggerEnter(Collider& other) {
 }
 
 void PickableMember::Register(TypeBuilder<PickableMember>& type) {
-    type.Field("teamMemberTag", &PickableMember::teamMemberTag)
-        .Field("pickupSound", &PickableMember::pickupSound);
+    type.Field("teamMemberTag", &PickableMember::teamMemberTag,
+               "The tag of what may pick the recruit up (squad members: \"Player\").")
+        .Field("pickupSound", &PickableMember::pickupSound, "Heard when the recruit joins.");
 }
 
 } // namespace rs

@@ -383,16 +383,29 @@ void PlayerController::OnDestroy() {
 
 void PlayerController::Register(TypeBuilder<PlayerController>& type) {
     type.Inherit<BaseCharacter>()
-        .Field("followSpeed", &PlayerController::followSpeed)
-        .Field("rotationSpeed", &PlayerController::rotationSpeed)
-        .Field("maxDistanceFromPoint", &PlayerController::maxDistanceFromPoint)
-        .Field("aimSpeed", &PlayerController::aimSpeed)
-        .Field("meshRenderer", &PlayerController::meshRenderer)
-        .Field("pickableMat", &PlayerController::pickableMat)
-        .Field("bodyCollider", &PlayerController::bodyCollider)
-        .Field("pickabCollider", &PlayerController::pickabCollider)
-        .Field("onPickabFX", &PlayerController::onPickabFX)
-        .Field("onBeingPickableFX", &PlayerController::onBeingPickableFX)
+        .Field("followSpeed", &PlayerController::followSpeed,
+               "Metres a member may close on its ring slot per physics step (0.02 s); must be above 0; 0.2 "
+               "to 0.6.",
+               {0})
+        .Field("rotationSpeed", &PlayerController::rotationSpeed,
+               "How fast a member turns to the squad's heading when not fighting: share of the turn per "
+               "second; 2 to 12.",
+               {0})
+        .Field("maxDistanceFromPoint", &PlayerController::maxDistanceFromPoint,
+               "Metres from its slot beyond which a member faces the slot instead of the heading; 2 to 8.",
+               {0})
+        .Field("aimSpeed", &PlayerController::aimSpeed,
+               "How fast a member turns to its target: share of the turn per second; 10 to 30.", {0})
+        .Field("meshRenderer", &PlayerController::meshRenderer,
+               "The member's body renderer, drawn in pickableMat while a recruit.")
+        .Field("pickableMat", &PlayerController::pickableMat, "The material that marks a waiting recruit.")
+        .Field("bodyCollider", &PlayerController::bodyCollider,
+               "The member's body collider; off while a recruit.")
+        .Field("pickabCollider", &PlayerController::pickabCollider,
+               "The recruit's pick-up trigger; on only while a recruit.")
+        .Field("onPickabFX", &PlayerController::onPickabFX, "The effect shown when a recruit joins.")
+        .Field("onBeingPickableFX", &PlayerController::onBeingPickableFX,
+               "The effect around a waiting recruit.")
         .Operation("HideHealthBar", &PlayerController::HideHealthBar);
 }
 

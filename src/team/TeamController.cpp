@@ -239,11 +239,18 @@ void TeamController::OnDestroy() {
 }
 
 void TeamController::Register(TypeBuilder<TeamController>& type) {
-    type.Field("maxSpeed", &TeamController::maxSpeed)
-        .Field("referenceWidthResolution", &TeamController::referenceWidthResolution)
-        .Field("referenceHeightResolution", &TeamController::referenceHeightResolution)
-        .Field("controlRadius", &TeamController::controlRadius)
-        .Field("joystick", &TeamController::joystick)
+    type.Field("maxSpeed", &TeamController::maxSpeed,
+               "The squad's speed at full joystick deflection, metres per second; 5 to 10 (the levels use 5 "
+               "to 8).",
+               {0})
+        .Field("referenceWidthResolution", &TeamController::referenceWidthResolution,
+               "Width of the reference screen, pixels (720).", {1})
+        .Field("referenceHeightResolution", &TeamController::referenceHeightResolution,
+               "Height of the reference screen, pixels (1280).", {1})
+        .Field("controlRadius", &TeamController::controlRadius,
+               "Joystick radius: pixels of the 720 × 1280 screen for full deflection; 15 to 80.", {1})
+        .Field("joystick", &TeamController::joystick,
+               "The on-screen joystick (\"Canvas/Joystick\", component JoystickUI).")
         .Operation("SetGameOver", &TeamController::SetGameOver)
         .Operation("OnTeamDeath", &TeamController::OnTeamDeath)
         .Operation("OnWin", &TeamController::OnWin);

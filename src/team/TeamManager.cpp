@@ -342,12 +342,20 @@ void TeamManager::OnDestroy() {
 }
 
 void TeamManager::Register(TypeBuilder<TeamManager>& type) {
-    type.Field("OnAllMembersDied", &TeamManager::OnAllMembersDiedCalls)
-        .Field("fireRadius", &TeamManager::fireRadius)
-        .Field("prefabColliderRadius", &TeamManager::prefabColliderRadius)
-        .Field("offsetBetweenWaves", &TeamManager::offsetBetweenWaves)
-        .Field("levelPrefabs", &TeamManager::levelPrefabs)
-        .Field("enemyCheckTimerInterval", &TeamManager::enemyCheckTimerInterval)
+    type.Field("OnAllMembersDied", &TeamManager::OnAllMembersDiedCalls,
+               "Calls made when the last squad member is down.")
+        .Field("fireRadius", &TeamManager::fireRadius,
+               "Metres within which the squad looks for bots to shoot; 20 to 60.", {0})
+        .Field("prefabColliderRadius", &TeamManager::prefabColliderRadius,
+               "Half the room one member needs on a ring, metres; 0.75 in every level (smaller crowds the "
+               "squad, and the look test fails).",
+               {0})
+        .Field("offsetBetweenWaves", &TeamManager::offsetBetweenWaves,
+               "Metres from one ring of the formation to the next; 1.5 in every level.", {0})
+        .Field("levelPrefabs", &TeamManager::levelPrefabs,
+               "Member templates: entry L − 1 is the level-L member (Member_1 to Member_6).")
+        .Field("enemyCheckTimerInterval", &TeamManager::enemyCheckTimerInterval,
+               "Seconds between two scans for bots in range; 0.1 to 0.5 (0 scans every frame).", {0})
         .Operation("ReviveDefaultTeam", &TeamManager::ReviveDefaultTeam);
 }
 

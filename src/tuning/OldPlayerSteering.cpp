@@ -90,9 +90,9 @@ void OldPlayerSteering::LateUpdate() {
 }
 
 void OldPlayerSteering::Register(TypeBuilder<OldPlayerSteering>& type) {
-    type.Field("player", &OldPlayerSteering::player)
-        .Field("joystick", &OldPlayerSteering::joystick)
-        .Field("followCamera", &OldPlayerSteering::followCamera);
+    type.Field("player", &OldPlayerSteering::player, "The single fighter steered in the sandbox.")
+        .Field("joystick", &OldPlayerSteering::joystick, "The sandbox's joystick.")
+        .Field("followCamera", &OldPlayerSteering::followCamera, "The camera keeps up with the fighter.");
 }
 
 } // namespace rs

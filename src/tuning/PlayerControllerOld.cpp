@@ -29,17 +29,27 @@ const Vec4 kFreeColor{0.0f, 0.0f, 1.0f, 1.0f};
 
 void PlayerControllerOld::Register(TypeBuilder<PlayerControllerOld>& type) {
     type.Inherit<BaseCharacter>()
-        .Field("controlRadius", &PlayerControllerOld::controlRadius)
-        .Field("aimSpeed", &PlayerControllerOld::aimSpeed)
-        .Field("fireRadius", &PlayerControllerOld::fireRadius)
-        .Field("weaponManager", &PlayerControllerOld::weaponManager)
-        .Field("deltaSpeedChange", &PlayerControllerOld::deltaSpeedChange)
-        .Field("maxSpeed", &PlayerControllerOld::maxSpeed)
-        .Field("rotationSpeed", &PlayerControllerOld::rotationSpeed)
-        .Field("moveCoef", &PlayerControllerOld::moveCoef)
-        .Field("cooldownRing", &PlayerControllerOld::cooldownRing)
-        .Field("cooldownReadyColor", &PlayerControllerOld::cooldownReadyColor)
-        .Field("cooldownLoadingColor", &PlayerControllerOld::cooldownLoadingColor)
+        .Field("controlRadius", &PlayerControllerOld::controlRadius,
+               "Joystick radius, pixels of the reference screen for full deflection; 20 to 80.", {1})
+        .Field("aimSpeed", &PlayerControllerOld::aimSpeed,
+               "How fast the fighter turns to its target: share of the turn per second; 10 to 30.", {0})
+        .Field("fireRadius", &PlayerControllerOld::fireRadius,
+               "Metres within which the fighter fires; 20 to 45.", {0})
+        .Field("weaponManager", &PlayerControllerOld::weaponManager, "The fighter's rocket launcher.")
+        .Field("deltaSpeedChange", &PlayerControllerOld::deltaSpeedChange,
+               "Speed gained per second towards maxSpeed, metres per second squared; 5 to 20.", {0})
+        .Field("maxSpeed", &PlayerControllerOld::maxSpeed,
+               "Speed at full deflection, metres per second; 5 to 15.", {0})
+        .Field("rotationSpeed", &PlayerControllerOld::rotationSpeed,
+               "How fast the fighter turns to its heading: share of the turn per second; 0.5 to 10.", {0})
+        .Field("moveCoef", &PlayerControllerOld::moveCoef,
+               "The joystick's deflection, 0 to 1; set while playing.", {0, 1})
+        .Field("cooldownRing", &PlayerControllerOld::cooldownRing,
+               "The ring that shows the launcher's cooldown.")
+        .Field("cooldownReadyColor", &PlayerControllerOld::cooldownReadyColor,
+               "The ring's colour when the launcher is ready.")
+        .Field("cooldownLoadingColor", &PlayerControllerOld::cooldownLoadingColor,
+               "The ring's colour while it reloads.")
         .Operation("ChangeControlRadius", &PlayerControllerOld::ChangeControlRadius);
 }
 
@@ -175,7 +185,7 @@ void PlayerControllerOld::FixedUpdate() {
 void PlayerControllerOld::OnCollisionEnter(const Collision& /*collision*/) {
     const Vec3 position = transform().position();
     if (position.x == 0.0f && position.z == 0.0f) {
-        Log::Info("teleportation fix has occured");
+        Log::Info("teleportation fix has occurred");
         transform().SetPosition(lastPlayerPos_);
     }
 }

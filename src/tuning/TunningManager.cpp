@@ -31,45 +31,71 @@ void SetSlider(const Ref<Slider>& slider, float value) {
 } // namespace
 
 void TunningManager::Register(TypeBuilder<TunningManager>& type) {
-    type.Field("speed", &TunningManager::speed)
-        .Field("maxSpeed", &TunningManager::maxSpeed)
-        .Field("joysticCoef", &TunningManager::joysticCoef)
-        .Field("arrow", &TunningManager::arrow)
-        .Field("playerPhysicsMat", &TunningManager::playerPhysicsMat)
-        .Field("settingsUI", &TunningManager::settingsUI)
-        .Field("openSettingsButton", &TunningManager::openSettingsButton)
-        .Field("maxSpeedSlider", &TunningManager::maxSpeedSlider)
-        .Field("maxSpeedText", &TunningManager::maxSpeedText)
-        .Field("controlRadiusSlider", &TunningManager::controlRadiusSlider)
-        .Field("controlRadiusText", &TunningManager::controlRadiusText)
-        .Field("accelerationSlider", &TunningManager::accelerationSlider)
-        .Field("accelerationText", &TunningManager::accelerationText)
-        .Field("frictionSlider", &TunningManager::frictionSlider)
-        .Field("frictionText", &TunningManager::frictionText)
-        .Field("bombSettingsUI", &TunningManager::bombSettingsUI)
-        .Field("openBombSettingsButton", &TunningManager::openBombSettingsButton)
-        .Field("cameraSettingsUI", &TunningManager::cameraSettingsUI)
-        .Field("openCameraSettingsButton", &TunningManager::openCameraSettingsButton)
-        .Field("yOffsetSlider", &TunningManager::yOffsetSlider)
-        .Field("yOffsetText", &TunningManager::yOffsetText)
-        .Field("zOffsetSlider", &TunningManager::zOffsetSlider)
-        .Field("zOffsetText", &TunningManager::zOffsetText)
-        .Field("leadYDistanceSlider", &TunningManager::leadYDistanceSlider)
-        .Field("leadYDistanceText", &TunningManager::leadYDistanceText)
-        .Field("leadZDistanceSlider", &TunningManager::leadZDistanceSlider)
-        .Field("leadZDistanceText", &TunningManager::leadZDistanceText)
-        .Field("sensitivitySlider", &TunningManager::sensitivitySlider)
-        .Field("sensitivityText", &TunningManager::sensitivityText)
-        .Field("explosionRadiusSlider", &TunningManager::explosionRadiusSlider)
-        .Field("explosionRadiusText", &TunningManager::explosionRadiusText)
-        .Field("explosionForceSlider", &TunningManager::explosionForceSlider)
-        .Field("explosionForceText", &TunningManager::explosionForceText)
-        .Field("bombGravityScaleSlider", &TunningManager::bombGravityScaleSlider)
-        .Field("bombGravityScaleText", &TunningManager::bombGravityScaleText)
-        .Field("throwAngleSlider", &TunningManager::throwAngleSlider)
-        .Field("throwAngleText", &TunningManager::throwAngleText)
-        .Field("throwPowerSlider", &TunningManager::throwPowerSlider)
-        .Field("throwPowerText", &TunningManager::throwPowerText)
+    type.Field("speed", &TunningManager::speed, "The label that shows the fighter's speed.")
+        .Field("maxSpeed", &TunningManager::maxSpeed, "The label that shows the fighter's top speed.")
+        .Field("joysticCoef", &TunningManager::joysticCoef, "The label that shows the joystick's deflection.")
+        .Field("arrow", &TunningManager::arrow, "The arrow that shows the fighter's heading.")
+        .Field("playerPhysicsMat", &TunningManager::playerPhysicsMat,
+               "The fighter's physics material, whose friction the friction slider shows.")
+        .Field("settingsUI", &TunningManager::settingsUI, "The movement page.")
+        .Field("openSettingsButton", &TunningManager::openSettingsButton,
+               "The button that opens the movement page.")
+        .Field("maxSpeedSlider", &TunningManager::maxSpeedSlider, "The movement page's top speed slider.")
+        .Field("maxSpeedText", &TunningManager::maxSpeedText,
+               "The label that shows the top speed slider's value.")
+        .Field("controlRadiusSlider", &TunningManager::controlRadiusSlider,
+               "The movement page's joystick radius slider.")
+        .Field("controlRadiusText", &TunningManager::controlRadiusText,
+               "The label that shows the joystick radius slider's value.")
+        .Field("accelerationSlider", &TunningManager::accelerationSlider,
+               "The movement page's acceleration slider.")
+        .Field("accelerationText", &TunningManager::accelerationText,
+               "The label that shows the acceleration slider's value.")
+        .Field("frictionSlider", &TunningManager::frictionSlider, "The movement page's friction slider.")
+        .Field("frictionText", &TunningManager::frictionText,
+               "The label that shows the friction slider's value.")
+        .Field("bombSettingsUI", &TunningManager::bombSettingsUI, "The bomb page.")
+        .Field("openBombSettingsButton", &TunningManager::openBombSettingsButton,
+               "The button that opens the bomb page.")
+        .Field("cameraSettingsUI", &TunningManager::cameraSettingsUI, "The camera page.")
+        .Field("openCameraSettingsButton", &TunningManager::openCameraSettingsButton,
+               "The button that opens the camera page.")
+        .Field("yOffsetSlider", &TunningManager::yOffsetSlider, "The camera page's height offset slider.")
+        .Field("yOffsetText", &TunningManager::yOffsetText,
+               "The label that shows the height offset slider's value.")
+        .Field("zOffsetSlider", &TunningManager::zOffsetSlider, "The camera page's distance offset slider.")
+        .Field("zOffsetText", &TunningManager::zOffsetText,
+               "The label that shows the distance offset slider's value.")
+        .Field("leadYDistanceSlider", &TunningManager::leadYDistanceSlider,
+               "The camera page's lead height slider.")
+        .Field("leadYDistanceText", &TunningManager::leadYDistanceText,
+               "The label that shows the lead height slider's value.")
+        .Field("leadZDistanceSlider", &TunningManager::leadZDistanceSlider,
+               "The camera page's lead distance slider.")
+        .Field("leadZDistanceText", &TunningManager::leadZDistanceText,
+               "The label that shows the lead distance slider's value.")
+        .Field("sensitivitySlider", &TunningManager::sensitivitySlider,
+               "The camera page's follow sensitivity slider.")
+        .Field("sensitivityText", &TunningManager::sensitivityText,
+               "The label that shows the follow sensitivity slider's value.")
+        .Field("explosionRadiusSlider", &TunningManager::explosionRadiusSlider,
+               "The bomb page's explosion radius slider.")
+        .Field("explosionRadiusText", &TunningManager::explosionRadiusText,
+               "The label that shows the explosion radius slider's value.")
+        .Field("explosionForceSlider", &TunningManager::explosionForceSlider,
+               "The bomb page's explosion force slider.")
+        .Field("explosionForceText", &TunningManager::explosionForceText,
+               "The label that shows the explosion force slider's value.")
+        .Field("bombGravityScaleSlider", &TunningManager::bombGravityScaleSlider,
+               "The bomb page's bomb gravity slider.")
+        .Field("bombGravityScaleText", &TunningManager::bombGravityScaleText,
+               "The label that shows the bomb gravity slider's value.")
+        .Field("throwAngleSlider", &TunningManager::throwAngleSlider, "The bomb page's throw angle slider.")
+        .Field("throwAngleText", &TunningManager::throwAngleText,
+               "The label that shows the throw angle slider's value.")
+        .Field("throwPowerSlider", &TunningManager::throwPowerSlider, "The bomb page's throw power slider.")
+        .Field("throwPowerText", &TunningManager::throwPowerText,
+               "The label that shows the throw power slider's value.")
         .Operation("OpenSettings", &TunningManager::OpenSettings)
         .Operation("OpenBombSettings", &TunningManager::OpenBombSettings)
         .Operation("OpenCameraSettings", &TunningManager::OpenCameraSettings)

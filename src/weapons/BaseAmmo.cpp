@@ -219,17 +219,22 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
 }
 
 void BaseAmmo::Register(TypeBuilder<BaseAmmo>& type) {
-    type.Field("launchClip", &BaseAmmo::launchClip)
-        .Field("explosionClip", &BaseAmmo::explosionClip)
-        .Field("audioSource", &BaseAmmo::audioSource)
-        .Field("explosionPrefab", &BaseAmmo::explosionPrefab)
-        .Field("jelyDamage", &BaseAmmo::jelyDamage)
-        .Field("itselfDestroyTime", &BaseAmmo::itselfDestroyTime)
-        .Field("speed", &BaseAmmo::speed)
-        .Field("damage", &BaseAmmo::damage)
-        .Field("explosionForce", &BaseAmmo::explosionForce)
-        .Field("explosionRadius", &BaseAmmo::explosionRadius)
-        .Field("hitClip", &BaseAmmo::hitClip);
+    type.Field("launchClip", &BaseAmmo::launchClip, "Heard when the shot starts.")
+        .Field("explosionClip", &BaseAmmo::explosionClip, "Heard when a rocket explodes.")
+        .Field("audioSource", &BaseAmmo::audioSource, "The sound source of the shot's sounds.")
+        .Field("explosionPrefab", &BaseAmmo::explosionPrefab,
+               "The shot's explosion effect (an object with a ParticleSystem); a rocket's is its child shown "
+               "when it explodes.")
+        .Field("jelyDamage", &BaseAmmo::jelyDamage, "Effect template shown where a bot is hit.")
+        .Field("itselfDestroyTime", &BaseAmmo::itselfDestroyTime,
+               "Seconds the shot flies before it vanishes; 0.5 to 3 (range = speed × this).", {0})
+        .Field("speed", &BaseAmmo::speed, "Metres per second the shot flies; 10 to 60.", {0})
+        .Field("damage", &BaseAmmo::damage, "Health a hit takes; 5 to 100.", {0})
+        .Field("explosionForce", &BaseAmmo::explosionForce,
+               "Push given to what is hit (and, for a rocket, to what is near); 0 to 50.", {0})
+        .Field("explosionRadius", &BaseAmmo::explosionRadius,
+               "Metres the push (and a rocket's damage) reaches; 1 to 8.", {0})
+        .Field("hitClip", &BaseAmmo::hitClip, "Heard where the shot hits a fighter.");
 }
 
 } // namespace rs

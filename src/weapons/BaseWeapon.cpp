@@ -123,15 +123,19 @@ GameObject* BaseWeapon::NearestTo(const Vec3& origin, const std::vector<Collider
 }
 
 void BaseWeapon::Register(TypeBuilder<BaseWeapon>& type) {
-    type.Field("ammoPrefab", &BaseWeapon::ammoPrefab)
-        .Field("ammoSpawnPivot", &BaseWeapon::ammoSpawnPivot)
-        .Field("ammoSpeed", &BaseWeapon::ammoSpeed)
-        .Field("cooldown", &BaseWeapon::cooldown)
-        .Field("maxRocketShootRecoilForce", &BaseWeapon::maxRocketShootRecoilForce)
-        .Field("autoAimDistance", &BaseWeapon::autoAimDistance)
-        .Field("autoAimAngle", &BaseWeapon::autoAimAngle)
-        .Field("aimMask", &BaseWeapon::aimMask)
-        .Field("shotClip", &BaseWeapon::shotClip);
+    type.Field("ammoPrefab", &BaseWeapon::ammoPrefab, "The shot template (with a Bullet, Plasma or Missle).")
+        .Field("ammoSpawnPivot", &BaseWeapon::ammoSpawnPivot, "The muzzle, where shots start.")
+        .Field("ammoSpeed", &BaseWeapon::ammoSpeed,
+               "Shown and set by the tuning panel; shots fly at their own speed.")
+        .Field("cooldown", &BaseWeapon::cooldown, "Seconds between two shots; 0.2 to 3 (gun bots: 1).", {0})
+        .Field("maxRocketShootRecoilForce", &BaseWeapon::maxRocketShootRecoilForce,
+               "Kept for old templates; nothing reads it.")
+        .Field("autoAimDistance", &BaseWeapon::autoAimDistance,
+               "Metres within which the gun looks for a target to aim at; 20 to 60.", {0})
+        .Field("autoAimAngle", &BaseWeapon::autoAimAngle,
+               "Degrees off the forward axis that auto-aim looks; 10 to 45.", {0, 180})
+        .Field("aimMask", &BaseWeapon::aimMask, "Layers auto-aim looks at.")
+        .Field("shotClip", &BaseWeapon::shotClip, "The report of one shot.");
 }
 
 } // namespace rs

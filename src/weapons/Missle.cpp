@@ -154,7 +154,9 @@ void Missle::Explode() {
 }
 
 void Missle::Register(TypeBuilder<Missle>& type) {
-    type.Inherit<BaseAmmo>().Field("direction", &Missle::direction).Field("rocket", &Missle::rocket);
+    type.Inherit<BaseAmmo>()
+        .Field("direction", &Missle::direction, "Kept for old templates; nothing reads it.")
+        .Field("rocket", &Missle::rocket, "The rocket's visible body, hidden when it explodes.");
 }
 
 } // namespace rs

@@ -77,6 +77,13 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_EQ(passed, expected) << autopilot.Summary();
     ASSERT_EQ(autopilot.LevelsWon(), static_cast<int>(levels.size())) << autopilot.Summary();
     EXPECT_EQ(autopilot.LevelsLost(), 0) << autopilot.Summary();
+    // Each level's game seconds in the summary: a real battle's length (a squad grown on the grid wins
+    // sooner than the level tests' new save, and no level takes longer than they allow).
+    for (const Autopilot::LevelResult& result : autopilot.Results()) {
+        EXPECT_GE(result.seconds, 20.0) << result.level;
+        EXPECT_LE(result.seconds, 90.0) << result.level;
+    }
+    EXPECT_NE(autopilot.Summary().find("\n  Level_03 won after "), std::string::npos) << autopilot.Summary();
 
     // Back on the merge grid the wallet holds the first level's earnings and the squad bonus.
     const auto& visits = autopilot.Visits();

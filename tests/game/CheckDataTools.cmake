@@ -29,7 +29,8 @@ elseif(MODE STREQUAL "schema")
     execute_process(COMMAND ${validate} "${SOURCE}/tests/game/fixtures/schema_broken.json"
                     OUTPUT_VARIABLE out RESULT_VARIABLE rc)
     foreach(expected "'sizee' was unexpected" "is too short" "'heavy' is not of type 'number'"
-                     "'Nope' is not one of" "'Foo' does not match")
+                     "'Nope' is not one of" "'Foo' does not match" "-3 is less than the minimum of 0"
+                     "'Boxx' is not one of" "'Bots' is not one of")
         string(FIND "${out}" "${expected}" at)
         if(rc EQUAL 0 OR at EQUAL -1)
             message(FATAL_ERROR "the schema let a broken file through (missing: ${expected}):\n${out}")

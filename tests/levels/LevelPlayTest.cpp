@@ -66,11 +66,16 @@ TEST_P(LevelPlayTest, ASquadLeftStandingIsLost) {
         }
         t.Frame();
     }
-    EXPECT_FALSE(Active("Canvas/WinScreen")) << GetParam() << " won without a touch";
-    EXPECT_TRUE(Active("Canvas/LooseScreen") || Active("Canvas/TowerLostScreen"))
-        << GetParam() << ": the squad still stands after " << kIdleLossWithin << " s without input";
-    std::printf("%s lost without input after %.1f s\n", GetParam().c_str(),
-                static_cast<double>(frame) / kFramesPerSecond);
+    // One line that says what happened: won, lost (and when), or still standing.
+    const double seconds = static_cast<double>(frame) / kFramesPerSecond;
+    if (Active("Canvas/WinScreen")) {
+        ADD_FAILURE() << GetParam() << " won without a touch after " << seconds << " s";
+    } else if (Active("Canvas/LooseScreen") || Active("Canvas/TowerLostScreen")) {
+        std::printf("%s lost without input after %.1f s\n", GetParam().c_str(), seconds);
+    } else {
+        ADD_FAILURE() << GetParam() << ": the squad still stands after " << kIdleLossWithin
+                      << " s without input";
+    }
     EXPECT_TRUE(t.Errors().empty()) << t.Errors().front();
 }
 

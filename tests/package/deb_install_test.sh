@@ -47,7 +47,7 @@ echo "== package"
 }
 deb=$(ls "$work"/pkg/ringsquad_*.deb)
 dpkg-deb --field "$deb" Package Version Section Depends Installed-Size
-dpkg-deb --contents "$deb" | awk '{print $6}' | grep -E 'bin/ringsquad$|data.zip$|\.desktop$|256x256/apps/ringsquad.png$|doc/ringsquad/copyright$|libringsquad.so$'
+dpkg-deb --contents "$deb" | awk '{print $6}' | grep -E 'games/ringsquad$|data.zip$|\.desktop$|256x256/apps/ringsquad.png$|doc/ringsquad/copyright$|libringsquad.so$|man6/ringsquad.6.gz$'
 
 echo "== fresh Debian 12 root"
 if [ ! -x "$cache/bin/sh" ]; then
@@ -84,7 +84,7 @@ chroot "$root" env DEBIAN_FRONTEND=noninteractive \
 grep -E '^(Setting up|Unpacking) ringsquad' "$work/apt.log" || true
 
 run() {
-    chroot "$root" env -i PATH=/usr/bin:/bin HOME=/tmp SDL_AUDIODRIVER=dummy "$@"
+    chroot "$root" env -i PATH=/usr/games:/usr/bin:/bin HOME=/tmp SDL_AUDIODRIVER=dummy "$@"
 }
 echo "== the installed game"
 run ringsquad --version

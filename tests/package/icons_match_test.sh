@@ -5,7 +5,7 @@ work=$(mktemp -d /tmp/rs-icons-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$1" "$work" >/dev/null
 status=0
-for made in "$work"/*.png; do
+for made in "$work"/*; do
     cmp -s "$made" "$2/$(basename "$made")" || { echo "FAILED: $(basename "$made") differs; regenerate with rs_icongen"; status=1; }
 done
 [ "$status" -eq 0 ] && echo "PASSED: $(ls "$work" | wc -l) icons match"

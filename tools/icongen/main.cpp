@@ -1,7 +1,7 @@
 // rs_icongen [OUTPUT_DIR]: draws the game's icon — a ring of three squad members on a green
 // rounded square — at every size the desktop asks for and writes ringsquad-<size>.png into
-// OUTPUT_DIR (default: assets/icons). Each pixel is the average of 8 × 8 samples, so the same
-// program always gives the same files.
+// OUTPUT_DIR (default: assets/icons), and the same shapes as the scalable ringsquad.svg. Each pixel
+// is the average of 8 × 8 samples, so the same program always gives the same files.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -94,6 +94,46 @@ std::vector<std::uint8_t> Draw(int size) {
     return pixels;
 }
 
+// The icon as SVG on a 256-unit square: the shapes of Sample, in the same order and colours.
+std::string Svg() {
+    constexpr double kUnit = 256.0;
+    char buffer[256];
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 256 256\">\n"
+                      "  <defs>\n"
+                      "    <linearGradient id=\"ground\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n";
+    auto hex = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    for (const double y : {0.0, 1.0}) {
+        std::snprintf(buffer, sizeof buffer, "      <stop offset=\"%g\" stop-color=\"#%02X%02X%02X\"/>\n", y,
+                      hex(0.36 + 0.2 * (1.0 - y)), hex(0.72 + 0.12 * (1.0 - y)), hex(0.36));
+        svg += buffer;
+    }
+    svg += "    </linearGradient>\n  </defs>\n";
+    std::snprintf(buffer, sizeof buffer,
+                  "  <rect width=\"256\" height=\"256\" rx=\"%g\" fill=\"url(#ground)\"/>\n", 0.2 * kUnit);
+    svg += buffer;
+    std::snprintf(buffer, sizeof buffer,
+                  "  <circle cx=\"128\" cy=\"128\" r=\"%g\" fill=\"none\" stroke=\"#FFFFFF\" "
+                  "stroke-opacity=\"0.95\" stroke-width=\"%g\"/>\n",
+                  0.3 * kUnit, 0.09 * kUnit);
+    svg += buffer;
+    for (int i = 0; i < 3; ++i) {
+        const double angle = -kPi / 2 + i * 2 * kPi / 3;
+        std::snprintf(buffer, sizeof buffer,
+                      "  <circle cx=\"%.2f\" cy=\"%.2f\" r=\"%g\" fill=\"#%02X%02X%02X\"/>\n",
+                      (0.5 + 0.3 * std::cos(angle)) * kUnit, (0.5 + 0.3 * std::sin(angle)) * kUnit,
+                      0.09 * kUnit, hex(0.25), hex(0.55), hex(0.95));
+        svg += buffer;
+    }
+    std::snprintf(buffer, sizeof buffer,
+                  "  <circle cx=\"128\" cy=\"128\" r=\"%g\" fill=\"#%02X%02X%02X\"/>\n", 0.1 * kUnit,
+                  hex(0.98), hex(0.6), hex(0.2));
+    svg += buffer;
+    svg += "</svg>\n";
+    return svg;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,5 +158,14 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", path.c_str());
     }
+    const std::string svgPath = (folder / "ringsquad.svg").string();
+    std::FILE* file = std::fopen(svgPath.c_str(), "wb");
+    const std::string svg = Svg();
+    if (file == nullptr || std::fwrite(svg.data(), 1, svg.size(), file) != svg.size() ||
+        std::fclose(file) != 0) {
+        std::fprintf(stderr, "rs_icongen: cannot write '%s'\n", svgPath.c_str());
+        return 1;
+    }
+    std::printf("%s\n", svgPath.c_str());
     return 0;
 }

@@ -40,11 +40,14 @@ def main(argv):
         errors = sorted(validator.iter_errors(document), key=lambda e: list(e.absolute_path))
         for error in errors:
             where = "/".join(str(p) for p in error.absolute_path) or "(top)"
-            # anyOf/if-then failures hide the useful message in their sub-errors.
+            # anyOf/if-then failures hide the useful messages in their sub-errors: an anyOf lists what
+            # each of its forms said, anything else gives the best of them.
             detail = error.message
-            if error.context:
-                best = jsonschema.exceptions.best_match(error.context)
-                detail = best.message
+            if error.context and error.validator == "anyOf":
+                detail = "none of its forms fits: " + "; ".join(
+                    dict.fromkeys(sub.message for sub in error.context))
+            elif error.context:
+                detail = jsonschema.exceptions.best_match(error.context).message
             print(f"{path}: {where}: {detail}")
         failed += bool(errors)
     print(f"validated {checked} files: {failed} with errors")

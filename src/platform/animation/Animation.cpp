@@ -9,9 +9,12 @@
 namespace rs {
 
 void Animation::Register(TypeBuilder<Animation>& type) {
-    type.Property("clip", &Animation::clipPath, &Animation::SetClipPath)
-        .Property("clips", &Animation::clipPaths, &Animation::SetClipPaths)
-        .Field("playAutomatically", &Animation::playAutomatically)
+    type.Property("clip", &Animation::clipPath, &Animation::SetClipPath,
+                  "The clip played (a file under \"clips/\").")
+        .Property("clips", &Animation::clipPaths, &Animation::SetClipPaths,
+                  "Further clips that Play can name.")
+        .Field("playAutomatically", &Animation::playAutomatically,
+               "Play the clip as soon as the object is active.")
         .Operation("Play", static_cast<void (Animation::*)()>(&Animation::Play))
         .Operation("Stop", &Animation::Stop);
 }

@@ -7,8 +7,9 @@
 namespace rs {
 
 void Animator::Register(TypeBuilder<Animator>& type) {
-    type.Property("controller", &Animator::controllerPath, &Animator::SetControllerPath)
-        .Field("speed", &Animator::speed)
+    type.Property("controller", &Animator::controllerPath, &Animator::SetControllerPath,
+                  "The animation controller file (\"controllers/...json\").")
+        .Field("speed", &Animator::speed, "Playback speed, times normal; 0 to 3.", {0})
         .Operation("SetTrigger", &Animator::FireTrigger)
         .Operation("ResetTrigger", &Animator::ClearTrigger);
 }

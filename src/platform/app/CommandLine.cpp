@@ -19,6 +19,9 @@ std::string CommandLine::Usage() {
        ringsquad check                  load every scene and template, report every data error
        ringsquad doc [FILE]             write the reference of every component type (Markdown)
        ringsquad schema [FILE]          write the JSON Schema of scene and template files
+       ringsquad tune LEVEL [SEEDS]     play LEVEL headless from a new save, SEEDS times (default 3,
+                                        seeds from --seed) with the autopilot and without input, and
+                                        print the game seconds to win and to lose
        ringsquad save show [--data-dir DIR]   print the save record as JSON
        ringsquad save reset [--yes] [--data-dir DIR]   put the default save record in place
 
@@ -218,7 +221,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             error = "unknown option " + a + " (see --help)";
             return std::nullopt;
         } else if (cl.command.empty()) {
-            if (a != "check" && a != "save" && a != "doc" && a != "schema") {
+            if (a != "check" && a != "save" && a != "doc" && a != "schema" && a != "tune") {
                 error = "unknown command " + a + " (see --help)";
                 return std::nullopt;
             }
@@ -245,6 +248,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (cl.command == "check" && !cl.args.empty()) {
         error = "check takes no arguments";
+        return std::nullopt;
+    }
+    if (cl.command == "tune" && (cl.args.empty() || cl.args.size() > 2)) {
+        error = "usage: ringsquad tune LEVEL [SEEDS] [--seed FIRST]";
         return std::nullopt;
     }
     if ((cl.command == "doc" || cl.command == "schema") && cl.args.size() > 1) {

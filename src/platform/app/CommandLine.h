@@ -10,7 +10,7 @@ namespace rs {
 
 // The program's options (see Usage()).
 struct CommandLine {
-    std::string command;           // "" (play), "check", "save"
+    std::string command;           // "" (play), "check", "doc", "schema", "save", "tune"
     std::vector<std::string> args; // the command's own words ("show", "reset")
     bool headless = false;
     bool autoplay = false;

@@ -4,6 +4,8 @@
 #include "platform/app/SceneSchema.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -45,6 +47,40 @@ std::string Values(const json& schema) {
         return items.empty() ? "" : "each: " + items;
     }
     return "";
+}
+
+// Floats are kept as floats: written as the shortest decimal that reads back as the same float
+// (0.7, not 0.699999988079071).
+json Tidy(const json& value) {
+    if (value.is_number_float()) {
+        const auto f = static_cast<float>(value.get<double>());
+        if (!std::isfinite(f)) {
+            return value;
+        }
+        char text[32];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+        return ec == std::errc() ? json::parse(std::string(text, end)) : value;
+    }
+    if (value.is_array() || value.is_object()) {
+        json out = value;
+        for (auto& item : out) {
+            item = Tidy(item);
+        }
+        return out;
+    }
+    return value;
+}
+
+std::string RangeText(const FieldRange& range) {
+    if (!range.Bounded()) {
+        return "";
+    }
+    const auto bound = [](double v) { return Tidy(json(v)).dump(); };
+    if (std::isfinite(range.min) && std::isfinite(range.max)) {
+        return "accepts " + bound(range.min) + " to " + bound(range.max);
+    }
+    return std::isfinite(range.min) ? "accepts " + bound(range.min) + " or more"
+                                    : "accepts " + bound(range.max) + " or less";
 }
 
 std::string ArgumentName(ArgKind kind) {
@@ -98,13 +134,18 @@ std::string ComponentReference::Markdown(World& world) {
         if (type->fields.empty()) {
             out << "No fields.\n";
         } else {
-            out << "| field | type | default | values |\n|---|---|---|---|\n";
+            out << "| field | type | default | what it does | values |\n|---|---|---|---|---|\n";
             for (const FieldInfo& field : type->fields) {
                 const json schema = field.schema ? field.schema() : json::object();
-                const std::string value = defaults.contains(field.name) ? defaults[field.name].dump() : "";
+                const std::string value =
+                    defaults.contains(field.name) ? Tidy(defaults[field.name]).dump() : "";
+                std::string values = Values(schema);
+                if (const std::string range = RangeText(field.range); !range.empty()) {
+                    values = values.empty() ? range : values + "; " + range;
+                }
                 out << "| `" << field.name << "` | " << Cell(field.typeName) << " | "
-                    << (value.empty() ? "" : "`" + Cell(value) + "`") << " | " << Cell(Values(schema))
-                    << " |\n";
+                    << (value.empty() ? "" : "`" + Cell(value) + "`") << " | " << Cell(field.description)
+                    << " | " << Cell(values) << " |\n";
             }
         }
         if (!type->operations.empty()) {

@@ -39,6 +39,13 @@ json FieldsSchema(const ComponentType& type, bool withType, World& world) {
         if (defaults.contains(field.name)) {
             schema["default"] = defaults[field.name];
         }
+        if (!field.description.empty()) {
+            // Editors show this on hover; the value's own form, when the schema says one, follows.
+            schema["description"] =
+                schema.contains("description")
+                    ? field.description + " Value: " + schema["description"].get<std::string>()
+                    : field.description;
+        }
         properties[field.name] = std::move(schema);
     }
     json result = {{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
@@ -111,6 +118,8 @@ json SceneSchema::Build(const ProjectSettings& project, World& world) {
     json layerSchema;
     layerSchema["anyOf"] =
         json::array({json{{"enum", layers}}, json{{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}});
+    // Layer masks name layers through this definition.
+    defs["layerName"] = {{"enum", layers}};
     defs["component"] = {{"type", "object"},
                          {"required", {"type"}},
                          {"properties", {{"type", {{"enum", placeable}}}}},

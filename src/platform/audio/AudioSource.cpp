@@ -119,13 +119,17 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::Register(TypeBuilder<AudioSource>& type) {
-    type.Property("clip", &AudioSource::clip, &AudioSource::SetClip)
-        .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
-        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("spatial", &AudioSource::spatial)
-        .Field("minDistance", &AudioSource::minDistance)
-        .Field("maxDistance", &AudioSource::maxDistance)
+    type.Property("clip", &AudioSource::clip, &AudioSource::SetClip,
+                  "The sound or music file (\"sounds/x.wav\", \"music/x.wav\").")
+        .Property("loop", &AudioSource::loop, &AudioSource::SetLoop, "Start again at the end (music, hums).")
+        .Property("volume", &AudioSource::volume, &AudioSource::SetVolume, "Loudness, 0 (silent) to 1.")
+        .Field("playOnAwake", &AudioSource::playOnAwake, "Play as soon as the object is active.")
+        .Field("spatial", &AudioSource::spatial,
+               "Pan with the position and fade with the distance from the camera.")
+        .Field("minDistance", &AudioSource::minDistance,
+               "Metres within which a spatial sound is at full volume; 1 to 10.", {0})
+        .Field("maxDistance", &AudioSource::maxDistance,
+               "Metres beyond which a spatial sound is silent; 20 to 100.", {0})
         .Operation("Play", &AudioSource::Play)
         .Operation("Stop", &AudioSource::Stop)
         .Operation("SetVolume", &AudioSource::SetVolume);

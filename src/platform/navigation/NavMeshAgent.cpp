@@ -153,14 +153,22 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::Register(TypeBuilder<NavMeshAgent>& type) {
-    type.Property("speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed)
-        .Property("angularSpeed", &NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed)
-        .Property("acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration)
-        .Property("stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance)
-        .Property("radius", &NavMeshAgent::radius, &NavMeshAgent::SetRadius)
-        .Property("height", &NavMeshAgent::height, &NavMeshAgent::SetHeight)
-        .Property("updatePosition", &NavMeshAgent::updatePosition, &NavMeshAgent::SetUpdatePosition)
-        .Property("updateRotation", &NavMeshAgent::updateRotation, &NavMeshAgent::SetUpdateRotation)
+    type.Property("speed", &NavMeshAgent::speed, &NavMeshAgent::SetSpeed,
+                  "Top walking speed, metres per second; 2 to 6 (the bots use 3 to 4).")
+        .Property("angularSpeed", &NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed,
+                  "Turn rate while walking, degrees per second; 120 to 720.")
+        .Property("acceleration", &NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration,
+                  "Metres per second squared up to speed; 4 to 12 (raised by the level number for bots).")
+        .Property("stoppingDistance", &NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance,
+                  "Metres short of the destination where the agent stops; 0.5 to 3.")
+        .Property("radius", &NavMeshAgent::radius, &NavMeshAgent::SetRadius,
+                  "Metres kept clear around the agent (crowd avoidance); 0.3 to 0.6.")
+        .Property("height", &NavMeshAgent::height, &NavMeshAgent::SetHeight,
+                  "Metres of the agent's height; 1.5 to 2.5.")
+        .Property("updatePosition", &NavMeshAgent::updatePosition, &NavMeshAgent::SetUpdatePosition,
+                  "The agent moves its object (off: the object's own code moves it).")
+        .Property("updateRotation", &NavMeshAgent::updateRotation, &NavMeshAgent::SetUpdateRotation,
+                  "The agent turns its object to where it walks.")
         .Operation("Stop", &NavMeshAgent::Stop)
         .Operation("Resume", &NavMeshAgent::Resume)
         .Operation("ResetPath", &NavMeshAgent::ResetPath);

@@ -46,7 +46,7 @@ void BurstEmitter::OnDisable() {
 }
 
 void BurstEmitter::Register(TypeBuilder<BurstEmitter>& type) {
-    type.Field("count", &BurstEmitter::count);
+    type.Field("count", &BurstEmitter::count, "Particles emitted for each request; 2 to 12.", {0, 1000});
 }
 
 } // namespace rs

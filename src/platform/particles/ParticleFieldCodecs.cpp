@@ -86,6 +86,11 @@ bool FieldCodec<ParticleBurst>::Read(const nlohmann::json& j, ParticleBurst& out
         !FieldCodec<int>::Read(*count, burst.count, ctx)) {
         return false;
     }
+    if (burst.count < 0 || burst.count > kMaxBurstCount) {
+        ctx.Error("a burst's count " + std::to_string(burst.count) + " is out of range: expected from 0 to " +
+                  std::to_string(kMaxBurstCount));
+        return false;
+    }
     out = burst;
     return true;
 }

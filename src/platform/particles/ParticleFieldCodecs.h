@@ -50,7 +50,10 @@ template <> struct FieldCodec<ParticleColorRange> : PlainCopy<ParticleColorRange
 
 template <> struct FieldCodec<ParticleBurst> : PlainCopy<ParticleBurst> {
     static const char* TypeName() { return "burst {time, count}"; }
-    static nlohmann::json Schema() { return detail::KeySchema("count", FieldSchema<int>()); }
+    static constexpr int kMaxBurstCount = 10000;
+    static nlohmann::json Schema() {
+        return detail::KeySchema("count", {{"type", "integer"}, {"minimum", 0}, {"maximum", kMaxBurstCount}});
+    }
     static bool Read(const nlohmann::json& j, ParticleBurst& out, LoadContext& ctx);
     static nlohmann::json Write(const ParticleBurst& v);
 };

@@ -7,24 +7,35 @@
 namespace rs {
 
 void ParticleSystem::Register(TypeBuilder<ParticleSystem>& type) {
-    type.Field("duration", &ParticleSystem::duration)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startDelay", &ParticleSystem::startDelay)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("shape", &ParticleSystem::shape)
-        .Field("coneAngle", &ParticleSystem::coneAngle)
-        .Field("radius", &ParticleSystem::radius)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("worldSpace", &ParticleSystem::worldSpace)
+    type.Field("duration", &ParticleSystem::duration, "Seconds of one cycle of the effect; 0.2 to 5.", {0})
+        .Field("looping", &ParticleSystem::looping, "Start the cycle again when it ends.")
+        .Field("playOnAwake", &ParticleSystem::playOnAwake, "Play as soon as the object is active.")
+        .Field("startDelay", &ParticleSystem::startDelay, "Seconds before the first particle; 0 to 2.", {0})
+        .Field("rateOverTime", &ParticleSystem::rateOverTime,
+               "Particles per second through the cycle; 0 for bursts only, up to 50.", {0})
+        .Field("bursts", &ParticleSystem::bursts, "Bursts of particles at given seconds into the cycle.")
+        .Field("startLifetime", &ParticleSystem::startLifetime,
+               "Seconds a particle lives (a number or [min, max]); 0.2 to 3.")
+        .Field("startSpeed", &ParticleSystem::startSpeed, "Metres per second a particle starts at; 0 to 10.")
+        .Field("startSize", &ParticleSystem::startSize, "Metres across a particle starts; 0.05 to 1.")
+        .Field("startColor", &ParticleSystem::startColor,
+               "A particle's colour at birth (one colour, or two to pick between).")
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime,
+               "Colour keys over a particle's life (time 0 to 1), multiplied with its start colour.")
+        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime,
+               "Size keys over a particle's life (time 0 to 1), times its start size.")
+        .Field("gravityModifier", &ParticleSystem::gravityModifier,
+               "Share of gravity that pulls the particles; −0.5 (rise) to 1.")
+        .Field("shape", &ParticleSystem::shape,
+               "Where particles start and where they fly: in a cone along the object's +z, or from a sphere "
+               "outwards.")
+        .Field("coneAngle", &ParticleSystem::coneAngle, "Degrees of the cone's half-angle; 0 to 90.",
+               {0, 180})
+        .Field("radius", &ParticleSystem::radius, "Metres of the cone's base or of the sphere; 0 to 3.", {0})
+        .Field("maxParticles", &ParticleSystem::maxParticles, "Most particles alive at once; 20 to 500.",
+               {0, 100000})
+        .Field("worldSpace", &ParticleSystem::worldSpace,
+               "Particles stay where they were born when the object moves (trails).")
         .Operation("Play", &ParticleSystem::Play)
         .Operation("Stop", &ParticleSystem::Stop)
         .Operation("Clear", &ParticleSystem::Clear)

@@ -28,8 +28,9 @@ bool BoxCollider::BuildShape(const Vec3& scale, ShapeDesc& shape) const {
 
 void BoxCollider::Register(TypeBuilder<BoxCollider>& type) {
     type.Inherit<Collider>()
-        .Property("center", &BoxCollider::center, &BoxCollider::SetCenter)
-        .Property("size", &BoxCollider::size, &BoxCollider::SetSize);
+        .Property("center", &BoxCollider::center, &BoxCollider::SetCenter,
+                  "Centre of the box, metres in the object's frame.")
+        .Property("size", &BoxCollider::size, &BoxCollider::SetSize, "Size of the box, metres (x, y, z).");
 }
 
 } // namespace rs

@@ -36,9 +36,12 @@ bool CapsuleCollider::BuildShape(const Vec3& scale, ShapeDesc& shape) const {
 
 void CapsuleCollider::Register(TypeBuilder<CapsuleCollider>& type) {
     type.Inherit<Collider>()
-        .Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter)
-        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
-        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+        .Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter,
+                  "Centre of the capsule, metres in the object's frame.")
+        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius,
+                  "Metres of the capsule's radius; 0.2 to 0.6 for fighters.")
+        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight,
+                  "Metres from end to end, caps included; at least twice the radius.");
 }
 
 } // namespace rs

@@ -52,8 +52,10 @@ void Collider::ShapeChanged() {
 }
 
 void Collider::Register(TypeBuilder<Collider>& type) {
-    type.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger)
-        .Property("material", &Collider::material, &Collider::SetMaterial);
+    type.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger,
+                  "A trigger: reports what enters and leaves, blocks nothing.")
+        .Property("material", &Collider::material, &Collider::SetMaterial,
+                  "Friction and bounce of the surface.");
 }
 
 } // namespace rs

@@ -82,9 +82,12 @@ bool MeshCollider::BuildShape(const Vec3& scale, ShapeDesc& shape) const {
 
 void MeshCollider::Register(TypeBuilder<MeshCollider>& type) {
     type.Inherit<Collider>()
-        .Property("mesh", &MeshCollider::mesh, &MeshCollider::SetMesh)
-        .Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices)
-        .Property("triangles", &MeshCollider::triangles, &MeshCollider::SetTriangles);
+        .Property("mesh", &MeshCollider::mesh, &MeshCollider::SetMesh,
+                  "A built-in mesh by name (\"Plane\") for static triangles.")
+        .Property("vertices", &MeshCollider::vertices, &MeshCollider::SetVertices,
+                  "Vertices of the triangles, metres in the object's frame (when no mesh is named).")
+        .Property("triangles", &MeshCollider::triangles, &MeshCollider::SetTriangles,
+                  "Vertex indices, three per triangle.");
 }
 
 } // namespace rs

@@ -171,14 +171,20 @@ void Rigidbody::Changed() {
 }
 
 void Rigidbody::Register(TypeBuilder<Rigidbody>& type) {
-    type.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass)
-        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
-        .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
-        .Property("freezeRotationX", &Rigidbody::freezeRotationX, &Rigidbody::SetFreezeRotationX)
-        .Property("freezeRotationY", &Rigidbody::freezeRotationY, &Rigidbody::SetFreezeRotationY)
-        .Property("freezeRotationZ", &Rigidbody::freezeRotationZ, &Rigidbody::SetFreezeRotationZ)
-        .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag)
-        .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+    type.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass, "Kilograms; 1 to 5 for fighters.")
+        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic,
+                  "Moved by code, not by forces (the squad object, towers).")
+        .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity, "Falls under gravity.")
+        .Property("freezeRotationX", &Rigidbody::freezeRotationX, &Rigidbody::SetFreezeRotationX,
+                  "Forces never tip the body about x (fighters stay upright).")
+        .Property("freezeRotationY", &Rigidbody::freezeRotationY, &Rigidbody::SetFreezeRotationY,
+                  "Forces never turn the body about y.")
+        .Property("freezeRotationZ", &Rigidbody::freezeRotationZ, &Rigidbody::SetFreezeRotationZ,
+                  "Forces never tip the body about z.")
+        .Property("drag", &Rigidbody::drag, &Rigidbody::SetDrag,
+                  "Share of the speed lost per second to air; 0 to 5.")
+        .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag,
+                  "Share of the spin lost per second; 0 to 5.");
 }
 
 } // namespace rs

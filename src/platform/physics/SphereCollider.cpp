@@ -29,8 +29,10 @@ bool SphereCollider::BuildShape(const Vec3& scale, ShapeDesc& shape) const {
 
 void SphereCollider::Register(TypeBuilder<SphereCollider>& type) {
     type.Inherit<Collider>()
-        .Property("center", &SphereCollider::center, &SphereCollider::SetCenter)
-        .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+        .Property("center", &SphereCollider::center, &SphereCollider::SetCenter,
+                  "Centre of the sphere, metres in the object's frame.")
+        .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius,
+                  "Metres of the sphere's radius.");
 }
 
 } // namespace rs

@@ -106,14 +106,27 @@ void Camera::OnDisable() {
 }
 
 void Camera::Register(TypeBuilder<Camera>& type) {
-    type.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("fitAspect", &Camera::fitAspect)
-        .Field("tallExtraAbove", &Camera::tallExtraAbove)
-        .Field("landscapeFieldOfView", &Camera::landscapeFieldOfView)
-        .Field("landscapeLensShift", &Camera::landscapeLensShift);
+    type.Field("fieldOfView", &Camera::fieldOfView,
+               "Vertical view angle, degrees; 40 to 70 (the battle camera uses 50 to 55).", {1, 179})
+        .Field("nearClipPlane", &Camera::nearClipPlane,
+               "Metres in front of the camera where drawing starts; 0.1 to 1.", {0})
+        .Field("farClipPlane", &Camera::farClipPlane,
+               "Metres where drawing ends; 200 to 2000 (the backdrop reaches 700).", {0})
+        .Field("backgroundColor", &Camera::backgroundColor,
+               "The sky: the colour behind everything (the theme's sky).")
+        .Field("fitAspect", &Camera::fitAspect,
+               "Aspect (width ÷ height) whose width every narrower screen keeps in view; 0 is off, 0.5625 "
+               "the 720 × 1280 phone.",
+               {0})
+        .Field("tallExtraAbove", &Camera::tallExtraAbove,
+               "On a screen taller than fitAspect, the share of the extra height above the reference view; "
+               "0.5 evenly, 1 all of it ahead.",
+               {0, 1})
+        .Field("landscapeFieldOfView", &Camera::landscapeFieldOfView,
+               "Vertical view angle on a landscape screen, degrees; 0 keeps fieldOfView.", {0, 179})
+        .Field("landscapeLensShift", &Camera::landscapeLensShift,
+               "On a landscape screen, a shift of the view in halves of the screen (y 0.3 shows more of the "
+               "way ahead).");
 }
 
 } // namespace rs

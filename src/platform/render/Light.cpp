@@ -31,10 +31,10 @@ void Light::OnDisable() {
 }
 
 void Light::Register(TypeBuilder<Light>& type) {
-    type.Field("lightType", &Light::lightType)
-        .Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
-        .Field("shadows", &Light::shadows);
+    type.Field("lightType", &Light::lightType, "The kind of light; only \"Directional\" (a sun) is drawn.")
+        .Field("color", &Light::color, "The sun's colour (the theme's).")
+        .Field("intensity", &Light::intensity, "Brightness, 1 the game's daylight; 0.8 to 1.2.", {0})
+        .Field("shadows", &Light::shadows, "The sun casts soft shadows.");
 }
 
 } // namespace rs

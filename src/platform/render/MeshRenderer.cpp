@@ -92,10 +92,13 @@ void MeshRenderer::OnDisable() {
 }
 
 void MeshRenderer::Register(TypeBuilder<MeshRenderer>& type) {
-    type.Property("mesh", &MeshRenderer::mesh, &MeshRenderer::SetMesh)
-        .Field("materials", &MeshRenderer::materials)
-        .Field("color", &MeshRenderer::color)
-        .Field("castShadows", &MeshRenderer::castShadows)
+    type.Property("mesh", &MeshRenderer::mesh, &MeshRenderer::SetMesh,
+                  "What is drawn: a shape name, {\"shape\", \"size\", \"radius\", ...}, a mesh file or a "
+                  "glTF model's mesh (\"models/x.glb#Mesh\").")
+        .Field("materials", &MeshRenderer::materials, "Material files; the first is drawn.")
+        .Field("color", &MeshRenderer::color, "Tint multiplied with the material's colour.")
+        .Field("castShadows", &MeshRenderer::castShadows,
+               "Casts a shadow (off for grounds and far backdrops).")
         .Operation("SetMaterial", &MeshRenderer::SetMaterialPath);
 }
 

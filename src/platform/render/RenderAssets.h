@@ -36,7 +36,28 @@ public:
 template <> struct FieldCodec<MeshSource> : PlainCopy<MeshSource> {
     static const char* TypeName() { return "mesh"; }
     static nlohmann::json Schema() {
-        return {{"type", {"string", "object", "null"}},
+        nlohmann::json shapes = nlohmann::json::array();
+        for (const auto& [value, name] : EnumNames<PrimitiveShape>::values) {
+            if (value != PrimitiveShape::None) {
+                shapes.push_back(name);
+            }
+        }
+        const nlohmann::json number = {{"type", "number"}};
+        const nlohmann::json count = {{"type", "integer"}, {"minimum", 0}, {"maximum", 1024}};
+        // A string with a '/' or a '.' names a mesh file; any other string must be a shape name.
+        const nlohmann::json file = {{"type", "string"}, {"pattern", "[./]"}};
+        nlohmann::json parameters = {{"type", "object"},
+                                     {"properties",
+                                      {{"shape", {{"enum", shapes}}},
+                                       {"asset", file},
+                                       {"size", detail::NumberListSchema(3, 3)},
+                                       {"radius", number},
+                                       {"height", number},
+                                       {"innerRadius", number},
+                                       {"segments", count},
+                                       {"rings", count}}},
+                                     {"additionalProperties", false}};
+        return {{"anyOf", {{{"type", "null"}}, {{"enum", shapes}}, file, parameters}},
                 {"description",
                  "a shape name (Box, Sphere, Capsule, Cylinder, Cone, Plane, Ring), a mesh file, "
                  "or {\"shape\", \"size\", \"radius\", ...}"}};

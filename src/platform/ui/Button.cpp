@@ -16,7 +16,9 @@ void Button::OnPointerUp(const Vec2& screenPoint, bool inside) {
 }
 
 void Button::Register(TypeBuilder<Button>& type) {
-    type.Inherit<Selectable>().Field("onClick", &Button::onClick);
+    type.Inherit<Selectable>().Field(
+        "onClick", &Button::onClick,
+        "Calls made when a press that started on the button is released over it.");
 }
 
 } // namespace rs

@@ -13,7 +13,10 @@ bool Canvas::IsRootCanvas() const {
 }
 
 void Canvas::Register(TypeBuilder<Canvas>& type) {
-    type.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field("renderMode", &Canvas::renderMode,
+               "Drawn over the screen, or placed in the world by the object's transform (health bars).")
+        .Field("sortingOrder", &Canvas::sortingOrder,
+               "Screen canvases with a higher number are drawn over lower ones.");
 }
 
 } // namespace rs

@@ -17,10 +17,15 @@ float CanvasScaler::ScaleFactorFor(const Vec2& screenSize) const {
 }
 
 void CanvasScaler::Register(TypeBuilder<CanvasScaler>& type) {
-    type.Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Field("orientReference", &CanvasScaler::orientReference);
+    type.Field("referenceResolution", &CanvasScaler::referenceResolution,
+               "The screen size the interface is laid out for, pixels (720 × 1280).")
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode,
+               "How the canvas scales on other screens: by width or height, to fit inside (Expand), or to "
+               "cover (Shrink).")
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight,
+               "With MatchWidthOrHeight: 0 keeps the reference width, 1 the height.", {0, 1})
+        .Field("orientReference", &CanvasScaler::orientReference,
+               "On a landscape screen, lay out for the reference turned sideways.");
 }
 
 } // namespace rs

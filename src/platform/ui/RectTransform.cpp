@@ -126,20 +126,32 @@ nlohmann::json DumpVisible(const RectTransform& rect) {
 } // namespace
 
 void RectTransform::Register(TypeBuilder<RectTransform>& type) {
-    type.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Property("rotation", &RectTransform::rotation, &RectTransform::SetRotation)
-        .Property("scale", &RectTransform::scale, &RectTransform::SetScale)
-        .Field("insideSafeArea", &RectTransform::insideSafeArea)
-        .Field("useLandscapePlacement", &RectTransform::useLandscapePlacement)
-        .Field("landscapeAnchorMin", &RectTransform::landscapeAnchorMin)
-        .Field("landscapeAnchorMax", &RectTransform::landscapeAnchorMax)
-        .Field("landscapePivot", &RectTransform::landscapePivot)
-        .Field("landscapeAnchoredPosition", &RectTransform::landscapeAnchoredPosition)
-        .Field("landscapeSizeDelta", &RectTransform::landscapeSizeDelta)
+    type.Field("anchorMin", &RectTransform::anchorMin,
+               "Lower-left anchor as shares of the parent's rectangle (0 to 1 each).")
+        .Field("anchorMax", &RectTransform::anchorMax,
+               "Upper-right anchor as shares of the parent's rectangle.")
+        .Field("pivot", &RectTransform::pivot,
+               "The point (shares of its own size) that the position places and the rotation turns about.")
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition,
+                  "Canvas units from the anchors to the pivot.")
+        .Field("sizeDelta", &RectTransform::sizeDelta,
+               "Canvas units added to the anchors' span (the size, when the anchors meet).")
+        .Property("rotation", &RectTransform::rotation, &RectTransform::SetRotation,
+                  "Degrees about the screen's normal, anticlockwise.")
+        .Property("scale", &RectTransform::scale, &RectTransform::SetScale, "Scale in x and y.")
+        .Field("insideSafeArea", &RectTransform::insideSafeArea,
+               "Anchor inside the screen's safe area (clear of notches); for HUD pieces at an edge.")
+        .Field("useLandscapePlacement", &RectTransform::useLandscapePlacement,
+               "Take the landscape placement below on a screen wider than tall.")
+        .Field("landscapeAnchorMin", &RectTransform::landscapeAnchorMin,
+               "Lower-left anchor on a landscape screen.")
+        .Field("landscapeAnchorMax", &RectTransform::landscapeAnchorMax,
+               "Upper-right anchor on a landscape screen.")
+        .Field("landscapePivot", &RectTransform::landscapePivot, "Pivot on a landscape screen.")
+        .Field("landscapeAnchoredPosition", &RectTransform::landscapeAnchoredPosition,
+               "Position on a landscape screen, canvas units.")
+        .Field("landscapeSizeDelta", &RectTransform::landscapeSizeDelta,
+               "Size on a landscape screen, canvas units.")
         .Readout("screenRect", &DumpScreenRect)
         .Readout("visible", &DumpVisible);
 }

@@ -24,10 +24,10 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Register(TypeBuilder<Selectable>& type) {
-    type.Field("interactable", &Selectable::interactable)
-        .Field("normalColor", &Selectable::normalColor)
-        .Field("pressedColor", &Selectable::pressedColor)
-        .Field("disabledColor", &Selectable::disabledColor);
+    type.Field("interactable", &Selectable::interactable, "The control takes presses.")
+        .Field("normalColor", &Selectable::normalColor, "Tint of the control at rest.")
+        .Field("pressedColor", &Selectable::pressedColor, "Tint while pressed.")
+        .Field("disabledColor", &Selectable::disabledColor, "Tint while not interactable.");
 }
 
 } // namespace rs

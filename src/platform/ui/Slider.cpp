@@ -88,13 +88,17 @@ void Slider::OnPointerDrag(const Vec2& screenPoint) {
 
 void Slider::Register(TypeBuilder<Slider>& type) {
     type.Inherit<Selectable>()
-        .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect)
-        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
-        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
-        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
-        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-        .Field("onValueChanged", &Slider::onValueChanged)
+        .Field("fillRect", &Slider::fillRect, "The fill that grows with the value.")
+        .Field("handleRect", &Slider::handleRect, "The handle placed at the value.")
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue, "The value at the left end.")
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue,
+                  "The value at the right end (a health bar's maximum health).")
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers,
+                  "Round the value to whole numbers.")
+        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify,
+                  "The current value, kept within minValue to maxValue (a health bar's health).")
+        .Field("onValueChanged", &Slider::onValueChanged,
+               "Calls made with the new value whenever it changes.")
         .Operation("SetValue", &Slider::SetValue);
 }
 

@@ -16,16 +16,19 @@ TextSettings UiText::Settings() const {
 }
 
 void UiText::Register(TypeBuilder<UiText>& type) {
-    type.Field("text", &UiText::text)
-        .Field("fontSize", &UiText::fontSize)
-        .Field("color", &UiText::color)
-        .Field("alignment", &UiText::alignment)
-        .Field("bold", &UiText::bold)
-        .Field("richText", &UiText::richText)
-        .Field("wordWrap", &UiText::wordWrap)
-        .Field("verticalOverflow", &UiText::verticalOverflow)
-        .Field("lineSpacing", &UiText::lineSpacing)
-        .Field("raycastTarget", &UiText::raycastTarget);
+    type.Field("text", &UiText::text,
+               "The text (with <b>, <color=#RRGGBB> and <size=N> when richText is on).")
+        .Field("fontSize", &UiText::fontSize, "Canvas units of the letters' height; 16 to 80.", {1})
+        .Field("color", &UiText::color, "Colour of the letters.")
+        .Field("alignment", &UiText::alignment, "Where the text sits in its rectangle.")
+        .Field("bold", &UiText::bold, "Bold face.")
+        .Field("richText", &UiText::richText, "Apply the markup in the text instead of showing it.")
+        .Field("wordWrap", &UiText::wordWrap, "Break lines at the rectangle's width.")
+        .Field("verticalOverflow", &UiText::verticalOverflow,
+               "Lines beyond the rectangle's height are shown (Overflow) or cut (Truncate).")
+        .Field("lineSpacing", &UiText::lineSpacing, "Line distance, times the normal one; 0.8 to 1.5.", {0})
+        .Field("raycastTarget", &UiText::raycastTarget,
+               "Presses on the label are taken (by its control) or blocked.");
 }
 
 } // namespace rs

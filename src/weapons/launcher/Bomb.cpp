@@ -69,16 +69,19 @@ BaseCharacter* FighterOf(GameObject& object) {
 } // namespace
 
 void Bomb::Register(TypeBuilder<Bomb>& type) {
-    type.Field("itselfDestroyTime", &Bomb::itselfDestroyTime)
-        .Field("explosionPrefab", &Bomb::explosionPrefab)
-        .Field("rocketPrefab", &Bomb::rocketPrefab)
-        .Field("rb", &Bomb::rb)
-        .Field("launchClip", &Bomb::launchClip)
-        .Field("explosionClip", &Bomb::explosionClip)
-        .Field("audioSource", &Bomb::audioSource)
-        .Property("ownerId", &Bomb::OwnerId, &Bomb::SetOwnerId)
-        .Field("botIsOnwer", &Bomb::botIsOnwer)
-        .Field("direction", &Bomb::direction)
+    type.Field("itselfDestroyTime", &Bomb::itselfDestroyTime,
+               "Seconds before the bomb explodes by itself; 1 to 3.", {0})
+        .Field("explosionPrefab", &Bomb::explosionPrefab,
+               "The explosion effect, a child shown when the bomb explodes.")
+        .Field("rocketPrefab", &Bomb::rocketPrefab, "The bomb's visible body, hidden when it explodes.")
+        .Field("rb", &Bomb::rb, "The bomb's rigid body; taken when it is made.")
+        .Field("launchClip", &Bomb::launchClip, "Heard when the bomb is thrown.")
+        .Field("explosionClip", &Bomb::explosionClip, "Heard when it explodes.")
+        .Field("audioSource", &Bomb::audioSource, "The sound source of its sounds.")
+        .Property("ownerId", &Bomb::OwnerId, &Bomb::SetOwnerId,
+                  "Id of the fighter that threw it; set while playing.")
+        .Field("botIsOnwer", &Bomb::botIsOnwer, "A bot's bomb (it spares bots).")
+        .Field("direction", &Bomb::direction, "Kept for old templates; nothing reads it.")
         .Operation("Explode", &Bomb::Explode);
 }
 

@@ -11,17 +11,24 @@
 namespace rs {
 
 void BombContainer::Register(TypeBuilder<BombContainer>& type) {
-    type.Field("CONTAINER_CAPACITY", &BombContainer::CONTAINER_CAPACITY)
-        .Field("throwAngle", &BombContainer::throwAngle)
-        .Field("rocketSpeed", &BombContainer::rocketSpeed)
-        .Field("deltaAngle", &BombContainer::deltaAngle)
-        .Field("maxRocketsToThrowSimultaniusly", &BombContainer::maxRocketsToThrowSimultaniusly)
-        .Field("rocketAndPlayerOffset", &BombContainer::rocketAndPlayerOffset)
-        .Field("rocketDiametrSize", &BombContainer::rocketDiametrSize)
-        .Field("bombLifeTime", &BombContainer::bombLifeTime)
-        .Field("bombGravityScale", &BombContainer::bombGravityScale)
-        .Field("directionThrowPoint", &BombContainer::directionThrowPoint)
-        .Field("containerId", &BombContainer::containerId)
+    type.Field("CONTAINER_CAPACITY", &BombContainer::CONTAINER_CAPACITY,
+               "Most bombs the magazine holds; 5 to 30.", {0, 1000})
+        .Field("throwAngle", &BombContainer::throwAngle,
+               "Degrees the bombs are thrown above the forward axis; nothing sets it.")
+        .Field("rocketSpeed", &BombContainer::rocketSpeed, "Kept for old templates; nothing reads it.")
+        .Field("deltaAngle", &BombContainer::deltaAngle, "Kept for old templates; nothing reads it.")
+        .Field("maxRocketsToThrowSimultaniusly", &BombContainer::maxRocketsToThrowSimultaniusly,
+               "Bombs thrown in one volley; 1 to 6.", {0, 1000})
+        .Field("rocketAndPlayerOffset", &BombContainer::rocketAndPlayerOffset,
+               "Metres sideways from the carrier to the inner columns of bombs; 0.3 to 1.")
+        .Field("rocketDiametrSize", &BombContainer::rocketDiametrSize,
+               "Metres between columns and layers of bombs; 0.2 to 0.6.", {0})
+        .Field("bombLifeTime", &BombContainer::bombLifeTime, "Seconds a thrown bomb lives; 1 to 4.", {0})
+        .Field("bombGravityScale", &BombContainer::bombGravityScale,
+               "Shown by the tuning panel; nothing reads it.")
+        .Field("directionThrowPoint", &BombContainer::directionThrowPoint,
+               "The point the bombs are thrown towards.")
+        .Field("containerId", &BombContainer::containerId, "This magazine's number.")
         .Operation("ChangeThrowAngle", &BombContainer::ChangeThrowAngle);
 }
 

@@ -8,10 +8,11 @@
 namespace rs {
 
 void RocketAmmoPickup::Register(TypeBuilder<RocketAmmoPickup>& type) {
-    type.Field("rockets", &RocketAmmoPickup::rockets)
-        .Field("launcherPrefab", &RocketAmmoPickup::launcherPrefab)
-        .Field("pickupEffect", &RocketAmmoPickup::pickupEffect)
-        .Field("pickupSound", &RocketAmmoPickup::pickupSound);
+    type.Field("rockets", &RocketAmmoPickup::rockets, "Rockets the pick-up gives; 1 to 5.", {0, 1000})
+        .Field("launcherPrefab", &RocketAmmoPickup::launcherPrefab,
+               "The launcher template given to a fighter that has none.")
+        .Field("pickupEffect", &RocketAmmoPickup::pickupEffect, "The effect shown when it is picked up.")
+        .Field("pickupSound", &RocketAmmoPickup::pickupSound, "Heard when it is picked up.");
 }
 
 void RocketAmmoPickup::OnTriggerEnter(Collider& other) {

@@ -24,18 +24,29 @@ constexpr float kLauncherStackSpacing = 0.35f;
 } // namespace
 
 void WeaponManager::Register(TypeBuilder<WeaponManager>& type) {
-    type.Field("rocketAmmoPrefab", &WeaponManager::rocketAmmoPrefab)
-        .Field("maxRocketsToShootSimultaniusly", &WeaponManager::maxRocketsToShootSimultaniusly)
-        .Field("rocketSpeed", &WeaponManager::rocketSpeed)
-        .Field("rocketShootSpawnPivot", &WeaponManager::rocketShootSpawnPivot)
-        .Field("bunchOfRocketsPrefabs", &WeaponManager::bunchOfRocketsPrefabs)
-        .Field("rocketShootDelay", &WeaponManager::rocketShootDelay)
-        .Field("maxRocketShootRecoilForce", &WeaponManager::maxRocketShootRecoilForce)
-        .Field("shootCooldown", &WeaponManager::shootCooldown)
-        .Field("cooldownTimer", &WeaponManager::cooldownTimer)
-        .Field("autoAimDistance", &WeaponManager::autoAimDistance)
-        .Field("autoAimAngle", &WeaponManager::autoAimAngle)
-        .Field("aimMask", &WeaponManager::aimMask)
+    type.Field("rocketAmmoPrefab", &WeaponManager::rocketAmmoPrefab,
+               "Kept for old templates; nothing reads it.")
+        .Field("maxRocketsToShootSimultaniusly", &WeaponManager::maxRocketsToShootSimultaniusly,
+               "Most rockets in one bunch; 1 to 5.", {0, 1000})
+        .Field("rocketSpeed", &WeaponManager::rocketSpeed, "Kept for old templates; nothing reads it.")
+        .Field("rocketShootSpawnPivot", &WeaponManager::rocketShootSpawnPivot, "The launcher's muzzle.")
+        .Field("bunchOfRocketsPrefabs", &WeaponManager::bunchOfRocketsPrefabs,
+               "Bunch templates: entry k − 1 fires k rockets.")
+        .Field("rocketShootDelay", &WeaponManager::rocketShootDelay,
+               "Seconds between two bunches of one sequence; 0.2 to 1.", {0})
+        .Field("maxRocketShootRecoilForce", &WeaponManager::maxRocketShootRecoilForce,
+               "Push back on the fighter for each bunch; 0 to 5.")
+        .Field("shootCooldown", &WeaponManager::shootCooldown,
+               "Seconds after a sequence before the next may start; 2 to 6.", {0})
+        .Field("cooldownTimer", &WeaponManager::cooldownTimer,
+               "Seconds since the last sequence; starts at this value (set it to shootCooldown to fire at "
+               "once).",
+               {0})
+        .Field("autoAimDistance", &WeaponManager::autoAimDistance,
+               "Metres within which the launcher looks for a target; 20 to 60.", {0})
+        .Field("autoAimAngle", &WeaponManager::autoAimAngle,
+               "Degrees off the forward axis that it looks; 10 to 45.", {0, 180})
+        .Field("aimMask", &WeaponManager::aimMask, "Layers it looks at.")
         .Operation("Fire", &WeaponManager::Fire)
         .Operation("ChangeThrowAngle", &WeaponManager::ChangeThrowAngle);
 }

@@ -8,12 +8,12 @@
 namespace rs {
 
 void revardedRocket::Register(TypeBuilder<revardedRocket>& type) {
-    type.Field("wm", &revardedRocket::wm)
-        .Field("animator", &revardedRocket::animator)
-        .Field("animator1", &revardedRocket::animator1)
-        .Field("bazooka", &revardedRocket::bazooka)
-        .Field("videoImage", &revardedRocket::videoImage)
-        .Field("loader", &revardedRocket::loader)
+    type.Field("wm", &revardedRocket::wm, "The launcher that the rewarded rockets arm.")
+        .Field("animator", &revardedRocket::animator, "The button's animator.")
+        .Field("animator1", &revardedRocket::animator1, "The second animator of the button.")
+        .Field("bazooka", &revardedRocket::bazooka, "The bazooka shown on the button.")
+        .Field("videoImage", &revardedRocket::videoImage, "The video badge of the button.")
+        .Field("loader", &revardedRocket::loader, "The loading ring of the button.")
         .Operation("getPrise", &revardedRocket::getPrise)
         .Operation("getRocket", &revardedRocket::getRocket);
 }

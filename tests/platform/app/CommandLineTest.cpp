@@ -59,6 +59,8 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"save"},
         {"save", "delete"},
         {"check", "extra"},
+        {"tune"},
+        {"tune", "Level_01", "3", "more"},
         {"--scene", ""},
         {"--headless", "--screenshot", "shot.png"},
         {"--screenshot", "shot.png", "--headless"},
