@@ -185,7 +185,7 @@ void PlayerControllerOld::FixedUpdate() {
 void PlayerControllerOld::OnCollisionEnter(const Collision& /*collision*/) {
     const Vec3 position = transform().position();
     if (position.x == 0.0f && position.z == 0.0f) {
-        Log::Info("teleportation fix has occurred");
+        Log::Info("teleportation fix has occured");
         transform().SetPosition(lastPlayerPos_);
     }
 }
