@@ -2,11 +2,9 @@
 
 #include "battle/BattleManager.h"
 #include "flow/FlowBridge.h"
-#include "flow/SoundSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveSystem.h"
@@ -40,21 +38,7 @@ void BattleHud::Start() {
         start_ = team->transform().position();
         haveStart_ = true;
     }
-    RefreshLabels();
     LateUpdate();
-}
-
-void BattleHud::RefreshLabels() {
-    if (UiText* label = soundLabel.Get())
-        label->text = SoundSettings::SoundOn() ? "SOUND: ON" : "SOUND: OFF";
-    if (UiText* label = musicLabel.Get())
-        label->text = SoundSettings::MusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
-    if (Slider* slider = volumeSlider.Get())
-        slider->SetValueWithoutNotify(static_cast<float>(SoundSettings::Volume()) / 100.0f);
-}
-
-void BattleHud::SetVolume(float volume) {
-    SoundSettings::SetVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f)));
 }
 
 bool BattleHud::AnyEndScreenShown() const {
@@ -122,7 +106,6 @@ void BattleHud::Pause() {
     if (GameObject* panel = pausePanel.Get())
         panel->SetActive(true);
     paused_ = true;
-    RefreshLabels();
     Time::SetTimeScale(0.0f);
 }
 
@@ -132,16 +115,6 @@ void BattleHud::Resume() {
     if (paused_)
         Time::SetTimeScale(1.0f);
     paused_ = false;
-}
-
-void BattleHud::ToggleSound() {
-    SoundSettings::SetSoundOn(!SoundSettings::SoundOn());
-    RefreshLabels();
-}
-
-void BattleHud::ToggleMusic() {
-    SoundSettings::SetMusicOn(!SoundSettings::MusicOn());
-    RefreshLabels();
 }
 
 void BattleHud::OnDestroy() {
@@ -155,16 +128,10 @@ void BattleHud::Register(TypeBuilder<BattleHud>& type) {
         .Field("progressFill", &BattleHud::progressFill)
         .Field("progressText", &BattleHud::progressText)
         .Field("pausePanel", &BattleHud::pausePanel)
-        .Field("soundLabel", &BattleHud::soundLabel)
-        .Field("musicLabel", &BattleHud::musicLabel)
-        .Field("volumeSlider", &BattleHud::volumeSlider)
         .Field("endScreens", &BattleHud::endScreens)
         .Field("hiddenUnderEndScreens", &BattleHud::hiddenUnderEndScreens)
         .Operation("Pause", &BattleHud::Pause)
-        .Operation("Resume", &BattleHud::Resume)
-        .Operation("ToggleSound", &BattleHud::ToggleSound)
-        .Operation("ToggleMusic", &BattleHud::ToggleMusic)
-        .Operation("SetVolume", &BattleHud::SetVolume);
+        .Operation("Resume", &BattleHud::Resume);
 }
 
 } // namespace rs

@@ -91,6 +91,18 @@ void NextLevel::nextLevelIntCallback() {
     SceneManager::LoadScene(0);
 }
 
+void NextLevel::GoHome() {
+    Time::SetTimeScale(1.0f);
+    if (SceneManager::ActiveSceneIndex() >= 1) {
+        bool found = false;
+        const float progress = BattleProgress(found);
+        if (found)
+            SendFinishEvent(progress, LevelReport::ResultLeave);
+        FirebaseEvents::SendEndLevel(FirebaseEvents::StateLeave, SavedLastLevelIndex());
+    }
+    SceneManager::LoadScene(0);
+}
+
 void NextLevel::SaveAmmo(int ammo) {
     Settings::SetInt("SpawnRockets", ammo);
 }
@@ -155,7 +167,8 @@ void NextLevel::Register(TypeBuilder<NextLevel>& type) {
         .Operation("GoToNextLevelRevarded", &NextLevel::GoToNextLevelRevarded)
         .Operation("GoToNextLevelRevardedCallback", &NextLevel::GoToNextLevelRevardedCallback)
         .Operation("RestartScene", &NextLevel::RestartScene)
-        .Operation("nextLevelIntCallback", &NextLevel::nextLevelIntCallback);
+        .Operation("nextLevelIntCallback", &NextLevel::nextLevelIntCallback)
+        .Operation("GoHome", &NextLevel::GoHome);
 }
 
 } // namespace rs

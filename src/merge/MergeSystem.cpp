@@ -113,7 +113,7 @@ void MergeSystem::Update() {
     if (Input::GetKeyDown(KeyCode::B)) {
         BuyTeammate(1);
     }
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::GetMouseButtonDown(0) && !inputBlocked_) {
         Press();
     }
     if (selectedCell_ && Input::GetMouseButton(0)) {
@@ -353,7 +353,8 @@ void MergeSystem::Register(TypeBuilder<MergeSystem>& type) {
         .Field("onMoveObjYOffsetWithCell", &MergeSystem::onMoveObjYOffsetWithCell)
         .Field("maxRayDistance", &MergeSystem::maxRayDistance)
         .Field("createdMergeSystemObjHolder", &MergeSystem::createdMergeSystemObjHolder)
-        .Operation("BuyTeammate", &MergeSystem::BuyTeammate);
+        .Operation("BuyTeammate", &MergeSystem::BuyTeammate)
+        .Operation("BlockInput", &MergeSystem::BlockInput);
 }
 
 } // namespace rs

@@ -1,6 +1,8 @@
 #include "TestEngine.h"
 #include "flow/BattleHud.h"
 #include "flow/IndicatorManager.h"
+#include "flow/LevelStrip.h"
+#include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
 #include "platform/SceneDumper.h"
@@ -171,6 +173,22 @@ protected:
 
 TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     ExpectFits("the merge grid");
+    // The level strip full: two levels done, the current one, two to come.
+    SaveSystem::instance()->Data().actualLevelNumber = 5;
+    SaveSystem::instance()->Data().lastLevelIndex = 5;
+    t.Get<LevelStrip>("Canvas/LevelStrip")->Refresh();
+    t.Frame();
+    ExpectFits("the merge grid in the middle of the cycle");
+    SettingsPanel* settings = t.Get<SettingsPanel>("Canvas/Settings");
+    ASSERT_NE(settings, nullptr);
+    settings->Open();
+    t.Frame();
+    ExpectFits("the grid's settings panel");
+    settings->AskReset();
+    t.Frame();
+    ExpectFits("the reset confirmation");
+    settings->Close();
+    t.Frame();
 
     SaveSystem::instance()->Data().lastLevelIndex = 1;
     t.engine().RequestScene(1, true);
@@ -198,6 +216,10 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     hud->Pause();
     t.Frame();
     ExpectFits("the pause panel");
+    t.Get<SettingsPanel>("Canvas/Settings")->Open();
+    t.Frame();
+    ExpectFits("the settings panel over the pause panel");
+    t.Get<SettingsPanel>("Canvas/Settings")->Close();
     hud->Resume();
     t.Frame();
 

@@ -1,0 +1,23 @@
+#include "flow/GameSettings.h"
+
+#include "platform/Settings.h"
+
+namespace rs {
+
+bool GameSettings::VibrationOn() {
+    return Settings::GetInt(kVibrationKey, 1) != 0;
+}
+
+void GameSettings::SetVibrationOn(bool on) {
+    Settings::SetInt(kVibrationKey, on ? 1 : 0);
+}
+
+bool GameSettings::ColourBlindPalette() {
+    return Settings::GetInt(kPaletteKey, 0) != 0;
+}
+
+void GameSettings::SetColourBlindPalette(bool on) {
+    Settings::SetInt(kPaletteKey, on ? 1 : 0);
+}
+
+} // namespace rs
