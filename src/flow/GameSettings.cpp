@@ -1,6 +1,7 @@
 #include "flow/GameSettings.h"
 
 #include "platform/Settings.h"
+#include "platform/Vibration.h"
 
 namespace rs {
 
@@ -10,6 +11,11 @@ bool GameSettings::VibrationOn() {
 
 void GameSettings::SetVibrationOn(bool on) {
     Settings::SetInt(kVibrationKey, on ? 1 : 0);
+    Restore();
+}
+
+void GameSettings::Restore() {
+    Vibration::SetEnabled(VibrationOn());
 }
 
 bool GameSettings::ColourBlindPalette() {

@@ -16,6 +16,8 @@ public:
     static void SetVibrationOn(bool on);
     static bool ColourBlindPalette();
     static void SetColourBlindPalette(bool on);
+    // Applies the stored choices: vibration on or off (Vibration).
+    static void Restore();
 };
 
 } // namespace rs

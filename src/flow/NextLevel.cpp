@@ -3,6 +3,7 @@
 #include "analytics/FirebaseEvents.h"
 #include "analytics/LevelReport.h"
 #include "flow/FlowBridge.h"
+#include "flow/GameSettings.h"
 #include "flow/SoundSettings.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
@@ -36,6 +37,7 @@ void NextLevel::Start() {
     lastLevelIndex = SavedLastLevelIndex();
     // Every scene with an interface starts with the player's stored sound choices.
     SoundSettings::Restore();
+    GameSettings::Restore();
 }
 
 void NextLevel::StartPlay() {

@@ -1,9 +1,12 @@
 #include "flow/UIManager.h"
 
 #include "FlowScenes.h"
+#include "RecordingVibrator.h"
+#include "flow/GameSettings.h"
 #include "flow/IndicatorManager.h"
 #include "flow/MultiplyButton.h"
 #include "flow/ReviveButton.h"
+#include "flow/SettingsPanel.h"
 #include "flow/SoundSettings.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -256,6 +259,31 @@ TEST_F(UIManagerTest, HomeFromThePausePanelReportsTheLevelAsLeftAndKeepsTheSaved
     // Nothing advanced: PLAY starts the same level again.
     EXPECT_EQ(Save().lastLevelIndex, 2);
     EXPECT_EQ(Save().actualLevelNumber, 4);
+}
+
+TEST_F(UIManagerTest, TheWinIsFeltOnlyWhileVibrationIsOnInTheSettings) {
+    RecordingVibrator::Scope vibration;
+    Start(2, {{1, R"({"name": "BattleManager", "components": [{"type": "BattleManager"}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Load(1);
+    t().Frame();
+    Ui().ShowWinScreen();
+    EXPECT_EQ(vibration.log->pulses, std::vector<int>{UIManager::kWinPulseMs});
+    // Switched off in the settings panel: stored, and nothing is felt from then on, in this scene or the
+    // next.
+    GameObject* settings = FindAnywhere(t().world(), "Canvas/Settings");
+    settings->GetComponent<SettingsPanel>()->Open();
+    FindAnywhere(t().world(), "Canvas/Settings/Window/Panel/Vibration")
+        ->GetComponent<Button>()
+        ->onClick.Invoke();
+    EXPECT_FALSE(GameSettings::VibrationOn());
+    Ui().ShowWinScreen();
+    Load(1);
+    t().Frame();
+    Ui().ShowWinScreen();
+    EXPECT_EQ(vibration.log->pulses.size(), 1u);
 }
 
 TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheRewards) {
