@@ -1,5 +1,6 @@
 #include "flow/GameSettings.h"
 
+#include "flow/TeamPalette.h"
 #include "platform/Settings.h"
 #include "platform/Vibration.h"
 
@@ -16,6 +17,7 @@ void GameSettings::SetVibrationOn(bool on) {
 
 void GameSettings::Restore() {
     Vibration::SetEnabled(VibrationOn());
+    TeamPalette::Apply(ColourBlindPalette());
 }
 
 bool GameSettings::ColourBlindPalette() {
@@ -24,6 +26,7 @@ bool GameSettings::ColourBlindPalette() {
 
 void GameSettings::SetColourBlindPalette(bool on) {
     Settings::SetInt(kPaletteKey, on ? 1 : 0);
+    Restore();
 }
 
 } // namespace rs

@@ -16,7 +16,7 @@ public:
     static void SetVibrationOn(bool on);
     static bool ColourBlindPalette();
     static void SetColourBlindPalette(bool on);
-    // Applies the stored choices: vibration on or off (Vibration).
+    // Applies the stored choices: vibration on or off (Vibration), the palette (TeamPalette).
     static void Restore();
 };
 
