@@ -22,6 +22,8 @@ void Walk(const nlohmann::json& j, LevelCatalog::Level& level) {
     static const std::string kPrefix = "materials/ground_";
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
+        if (s == "templates/bots/BossBot.json")
+            level.boss = true;
         if (level.theme.empty() && s.rfind(kPrefix, 0) == 0 && s.size() > kPrefix.size() + 5 &&
             s.compare(s.size() - 5, 5, ".json") == 0) {
             const std::string theme = s.substr(kPrefix.size(), s.size() - kPrefix.size() - 5);

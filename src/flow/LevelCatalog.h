@@ -7,7 +7,7 @@ namespace rs {
 // What the grid's level strip tells about a battle level of the build list, read from the level's own
 // scene file (once per file and run): its theme, the <theme> of the first ground material
 // "materials/ground_<theme>.json" it names ("meadow", "desert", "city", "snow"; "" when none), and
-// whether it is a boss level (it holds a BossBot). And the level cycle's steps, as NextLevel takes them.
+// whether it is a boss level (it holds a BossBot, or a copy of templates/bots/BossBot.json). And the level cycle's steps, as NextLevel takes them.
 class LevelCatalog {
 public:
     struct Level {

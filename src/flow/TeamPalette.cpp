@@ -26,10 +26,10 @@ const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::SquadSwaps() {
 }
 
 const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::BotSwaps() {
-    // Gun bot (and the enemy tower top), knife bot, sentry, tower owner, rocket bot.
+    // Gun bot (and the enemy tower top), knife bot, sentry, tower owner, rocket bot, a theme's boss.
     static const std::vector<std::pair<Vec4, Vec4>> swaps = {
         {Hex(0xE8463C), Hex(0xA8440A)}, {Hex(0xD9392F), Hex(0xA0421A)}, {Hex(0xB43228), Hex(0x903C10)},
-        {Hex(0x8E2A5A), Hex(0x7A2E3C)}, {Hex(0xE07A1F), Hex(0x9A4A10)},
+        {Hex(0x8E2A5A), Hex(0x7A2E3C)}, {Hex(0xE07A1F), Hex(0x9A4A10)}, {Hex(0x6E1F3A), Hex(0x6A2A14)},
     };
     return swaps;
 }

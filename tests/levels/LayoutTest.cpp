@@ -210,6 +210,13 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children())
         arrow->gameObject().name = "Arrow" + std::to_string(n++); // copies share a name: tell them apart
     ExpectFits("the battle with off-screen arrows");
+    // A boss's bar across the top, in the place of the way to the finish.
+    Show("Canvas/BossBar");
+    FindAnywhere(t.world(), "Canvas/Progress")->SetActive(false);
+    t.Frame();
+    ExpectFits("a boss fight with off-screen arrows");
+    FindAnywhere(t.world(), "Canvas/BossBar")->SetActive(false);
+    FindAnywhere(t.world(), "Canvas/Progress")->SetActive(true);
 
     BattleHud* hud = t.Get<BattleHud>("Canvas");
     ASSERT_NE(hud, nullptr);

@@ -102,7 +102,7 @@ TEST(TeamPalette, TheShippedModelsWearTheColoursItSwapsAndTheSettingPutsItOnTheR
                       MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform")),
                   MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform"));
     }
-    const char* botModels[] = {"bot_gun", "bot_knife", "bot_sentry", "bot_owner", "bot_rocket"};
+    const char* botModels[] = {"bot_gun", "bot_knife", "bot_sentry", "bot_owner", "bot_rocket", "bot_boss"};
     GameSettings::SetColourBlindPalette(true);
     for (int level = 1; level <= 6; ++level) {
         const Vec4 uniform = MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform");
