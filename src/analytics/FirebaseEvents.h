@@ -24,6 +24,7 @@ public:
     static constexpr const char* StateRestart = "Restart"; // "Level_Start": restart control
     static constexpr const char* StateWin = "Win";         // "Level_End": win screen from the finish area
     static constexpr const char* StateLose = "Lose";       // "Level_End": defeat screen on the squad's death
+    static constexpr const char* StateLeave = "Leave"; // "Level_End": home to the grid from the pause panel
 
     static void SendLevelStart(const std::string& state, int32_t lastLevelIndex);
     static void SendEndLevel(const std::string& state, int32_t lastLevelIndex);

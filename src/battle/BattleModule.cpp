@@ -1,6 +1,7 @@
 #include "battle/BattleModule.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BossBot.h"
 #include "battle/BotLauncher.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
@@ -21,6 +22,9 @@ void RegisterBattleTypes() {
     registry.Register<EnemyController>(
         "EnemyController",
         "A bot: wakes when the squad comes near, then hunts, shoots or stabs squad members.");
+    registry.Register<BossBot>("BossBot",
+                               "A theme's boss: its health bar across the top of the screen with "
+                               "its name; the level is won when it falls, and its guards fall with it.");
     registry.Register<BotLauncher>(
         "BotLauncher", "Fires a bot's rocket launcher, once armed, at its target in range and in front.");
     registry.Register<TowerKeeper>(

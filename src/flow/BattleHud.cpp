@@ -2,11 +2,9 @@
 
 #include "battle/BattleManager.h"
 #include "flow/FlowBridge.h"
-#include "flow/SoundSettings.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveSystem.h"
@@ -40,21 +38,7 @@ void BattleHud::Start() {
         start_ = team->transform().position();
         haveStart_ = true;
     }
-    RefreshLabels();
     LateUpdate();
-}
-
-void BattleHud::RefreshLabels() {
-    if (UiText* label = soundLabel.Get())
-        label->text = SoundSettings::SoundOn() ? "SOUND: ON" : "SOUND: OFF";
-    if (UiText* label = musicLabel.Get())
-        label->text = SoundSettings::MusicOn() ? "MUSIC: ON" : "MUSIC: OFF";
-    if (Slider* slider = volumeSlider.Get())
-        slider->SetValueWithoutNotify(static_cast<float>(SoundSettings::Volume()) / 100.0f);
-}
-
-void BattleHud::SetVolume(float volume) {
-    SoundSettings::SetVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f)));
 }
 
 bool BattleHud::AnyEndScreenShown() const {
@@ -122,7 +106,6 @@ void BattleHud::Pause() {
     if (GameObject* panel = pausePanel.Get())
         panel->SetActive(true);
     paused_ = true;
-    RefreshLabels();
     Time::SetTimeScale(0.0f);
 }
 
@@ -132,16 +115,6 @@ void BattleHud::Resume() {
     if (paused_)
         Time::SetTimeScale(1.0f);
     paused_ = false;
-}
-
-void BattleHud::ToggleSound() {
-    SoundSettings::SetSoundOn(!SoundSettings::SoundOn());
-    RefreshLabels();
-}
-
-void BattleHud::ToggleMusic() {
-    SoundSettings::SetMusicOn(!SoundSettings::MusicOn());
-    RefreshLabels();
 }
 
 void BattleHud::OnDestroy() {
@@ -156,18 +129,12 @@ void BattleHud::Register(TypeBuilder<BattleHud>& type) {
                "The progress bar's fill (way to the finish, or bots left).")
         .Field("progressText", &BattleHud::progressText, "The label beside the progress bar.")
         .Field("pausePanel", &BattleHud::pausePanel, "The pause panel shown by the pause button.")
-        .Field("soundLabel", &BattleHud::soundLabel, "The pause panel's sound on/off label.")
-        .Field("musicLabel", &BattleHud::musicLabel, "The pause panel's music on/off label.")
-        .Field("volumeSlider", &BattleHud::volumeSlider, "The pause panel's volume slider.")
         .Field("endScreens", &BattleHud::endScreens,
                "The end screens (win, defeat); while one shows, the objects below are hidden.")
         .Field("hiddenUnderEndScreens", &BattleHud::hiddenUnderEndScreens,
                "HUD objects hidden while an end screen shows.")
         .Operation("Pause", &BattleHud::Pause)
-        .Operation("Resume", &BattleHud::Resume)
-        .Operation("ToggleSound", &BattleHud::ToggleSound)
-        .Operation("ToggleMusic", &BattleHud::ToggleMusic)
-        .Operation("SetVolume", &BattleHud::SetVolume);
+        .Operation("Resume", &BattleHud::Resume);
 }
 
 } // namespace rs

@@ -10,7 +10,6 @@
 namespace rs {
 
 class BattleManager;
-class Slider;
 class UiImage;
 class UiText;
 
@@ -20,9 +19,8 @@ class UiText;
 //    finish area; in a death-match level it shows the share of bots defeated and `progressText`
 //    says how many are left ("3 BOTS LEFT").
 //  - Pause() opens `pausePanel` and freezes game time (time scale 0) as the tuning pages do; Resume()
-//    closes it and sets the time scale back to 1. The sound and music buttons switch the stored
-//    settings (SoundSettings) and their labels say the current state ("SOUND: ON"); the volume slider
-//    shows and stores the chosen volume.
+//    closes it and sets the time scale back to 1. The panel's other ways on are restart, the settings
+//    panel (SettingsPanel) and home to the grid (NextLevel::GoHome).
 //  - While one of `endScreens` or the pause panel is shown, every object of `hiddenUnderEndScreens`
 //    (the steering hint, the pause button, the arrows) is hidden, so nothing of the battle shows
 //    through; what was hidden comes back when the screen closes (resume, continue after a defeat).
@@ -32,18 +30,11 @@ public:
     Ref<UiImage> progressFill;
     Ref<UiText> progressText;
     Ref<GameObject> pausePanel;
-    Ref<UiText> soundLabel;
-    Ref<UiText> musicLabel;
-    Ref<Slider> volumeSlider;
     std::vector<Ref<GameObject>> endScreens;
     std::vector<Ref<GameObject>> hiddenUnderEndScreens;
 
     void Pause();
     void Resume();
-    void ToggleSound();
-    void ToggleMusic();
-    // The volume slider moved: 0 … 1, stored in percent.
-    void SetVolume(float volume);
     bool Paused() const { return paused_; }
     // 0 … 1 along the way from `start` to `finish` for a squad at `position` (projected on the way).
     static float WayProgress(const Vec3& start, const Vec3& finish, const Vec3& position);
@@ -54,7 +45,6 @@ public:
     static void Register(TypeBuilder<BattleHud>& type);
 
 private:
-    void RefreshLabels();
     bool AnyEndScreenShown() const;
 
     std::vector<Ref<GameObject>> hiddenByHud_;

@@ -4,6 +4,7 @@
 #include "flow/CoinFlight.h"
 #include "flow/FinishScript.h"
 #include "flow/IndicatorManager.h"
+#include "flow/LevelStrip.h"
 #include "flow/LooseManager.h"
 #include "flow/Mark.h"
 #include "flow/MarkScript.h"
@@ -11,6 +12,7 @@
 #include "flow/NextLevel.h"
 #include "flow/ReviveButton.h"
 #include "flow/RewardBreakdown.h"
+#include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "platform/TypeRegistry.h"
 
@@ -46,12 +48,18 @@ void RegisterFlowTypes() {
         "Off-screen arrows at the canvas edges that point at bots and towers out of view.");
     registry.Register<BattleHud>("BattleHud",
                                  "The battle's top bar and pause panel: level number, progress to the "
-                                 "finish or bots left, pause, sound, music and volume.");
+                                 "finish or bots left, pause with restart, settings and home.");
     registry.Register<CoinFlight>("CoinFlight",
                                   "Coins that fly from a dead bot to the cash counter, which pulses as "
                                   "each lands and counts the level's earnings.");
     registry.Register<RewardBreakdown>(
         "RewardBreakdown", "The win screen's spelled-out rewards: the squad bonus line and the total.");
+    registry.Register<LevelStrip>(
+        "LevelStrip", "The grid's level strip: the two levels done, the current one and the "
+                      "next two, each with its number, its theme's colour and prop, bosses marked.");
+    registry.Register<SettingsPanel>(
+        "SettingsPanel", "The settings panel of the grid and the pause panel: sound, music, volume, "
+                         "vibration, colour-blind colours and (on the grid) resetting the progress.");
 }
 
 } // namespace rs

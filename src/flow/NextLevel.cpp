@@ -3,6 +3,7 @@
 #include "analytics/FirebaseEvents.h"
 #include "analytics/LevelReport.h"
 #include "flow/FlowBridge.h"
+#include "flow/GameSettings.h"
 #include "flow/SoundSettings.h"
 #include "flow/UIManager.h"
 #include "platform/Engine.h"
@@ -36,6 +37,7 @@ void NextLevel::Start() {
     lastLevelIndex = SavedLastLevelIndex();
     // Every scene with an interface starts with the player's stored sound choices.
     SoundSettings::Restore();
+    GameSettings::Restore();
 }
 
 void NextLevel::StartPlay() {
@@ -88,6 +90,18 @@ void NextLevel::RestartScene() {
 }
 
 void NextLevel::nextLevelIntCallback() {
+    SceneManager::LoadScene(0);
+}
+
+void NextLevel::GoHome() {
+    Time::SetTimeScale(1.0f);
+    if (SceneManager::ActiveSceneIndex() >= 1) {
+        bool found = false;
+        const float progress = BattleProgress(found);
+        if (found)
+            SendFinishEvent(progress, LevelReport::ResultLeave);
+        FirebaseEvents::SendEndLevel(FirebaseEvents::StateLeave, SavedLastLevelIndex());
+    }
     SceneManager::LoadScene(0);
 }
 
@@ -160,7 +174,8 @@ void NextLevel::Register(TypeBuilder<NextLevel>& type) {
         .Operation("GoToNextLevelRevarded", &NextLevel::GoToNextLevelRevarded)
         .Operation("GoToNextLevelRevardedCallback", &NextLevel::GoToNextLevelRevardedCallback)
         .Operation("RestartScene", &NextLevel::RestartScene)
-        .Operation("nextLevelIntCallback", &NextLevel::nextLevelIntCallback);
+        .Operation("nextLevelIntCallback", &NextLevel::nextLevelIntCallback)
+        .Operation("GoHome", &NextLevel::GoHome);
 }
 
 } // namespace rs

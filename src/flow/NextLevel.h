@@ -29,6 +29,10 @@ public:
     // Time scale 1, "Level_Start"/"Restart", the end report with "lose", then scene lastLevelIndex.
     void RestartScene();
     void nextLevelIntCallback();
+    // The pause panel's way home: the level is reported as left (the end report with "leave" and
+    // "Level_End"/"Leave"), the time scale goes back to 1 and the grid (scene 0) loads. The saved level
+    // stays where it was, so PLAY starts the same level again.
+    void GoHome();
     // Writes the stored integer setting "SpawnRockets" = `ammo` (the rocket launcher's Ammo).
     static void SaveAmmo(int ammo);
 

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/Vibration.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/UiText.h"
@@ -125,6 +126,7 @@ void UIManager::ShowWinScreen() {
     if (GameObject* screen = winScreen.Get())
         screen->SetActive(true);
     PlayPlain(winSound);
+    Vibration::Pulse(kWinPulseMs, 1.0f);
     FirebaseEvents::SendEndLevel(FirebaseEvents::StateWin, SavedLastLevelIndex());
 }
 

@@ -20,6 +20,9 @@ class JoystickUI;
 // roster's OnAllMembersDied (defeat screen).
 class UIManager : public Component {
 public:
+    // The pulse felt with the win screen (when vibration is on).
+    static constexpr int kWinPulseMs = 120;
+
     Ref<GameObject> looseScreen;
     Ref<GameObject> winScreen;
     // Heard as the win screen shows at the finish (the fanfare) and as the defeat screen shows.

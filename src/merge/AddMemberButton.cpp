@@ -21,9 +21,7 @@ void AddMemberButton::Awake() {
     // The tower upgrade also spends from the wallet in scene 0: the price dims as soon as it is short.
     CashManager::cashChanged().Subscribe(*this, [this](int) { UpdateButton(); });
     merge->teammateBought.Subscribe(*this, [this] { UpdateButton(); });
-    if (newGame_ && darkenBackground) {
-        darkenBackground->SetActive(true);
-    }
+    // The dimming belongs to the tutorial: the grid looks the same on a new game as on every later visit.
 }
 
 void AddMemberButton::Start() {
@@ -64,6 +62,7 @@ void AddMemberButton::BuyMember() {
         if (darkenBackground && mergeTutor) {
             darkenBackground->transform().SetParent(&mergeTutor->transform(), true);
             darkenBackground->transform().SetSiblingIndex(0);
+            darkenBackground->SetActive(true);
         }
         if (mergeTutor) {
             mergeTutor->SetActive(true);

@@ -15,7 +15,8 @@ class UiText;
 // fully upgraded, and starts the merge tutorial at the first purchase of a new game. A new game is
 // one whose player has neither bought a unit nor finished a level (the grid's contents do not tell:
 // a veteran may hold a single level-1 unit). The price follows every purchase, the free unit of the
-// B key included.
+// B key included. The dimming overlay `darkenBackground` shows only behind the tutorial, so a new
+// game's grid looks as every later one does.
 class AddMemberButton : public Component {
 public:
     int firstMemberCost = 500;

@@ -1,6 +1,7 @@
 #include "merge/Cell.h"
 
 #include "merge/MergeObj.h"
+#include "platform/Vibration.h"
 #include "platform/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/particles/ParticleSystem.h"
@@ -67,6 +68,7 @@ void Cell::PreMergeEffect(Cell* sellToUpgrade, Cell* second, bool enable) {
 
 void Cell::DoMergeEffect() {
     SpawnTimedEffect(mergeEffect, mergeEffectPivot);
+    Vibration::Pulse(kMergePulseMs, 0.5f);
     if (Animator* a = animator.Get()) {
         a->SetTrigger("HasBeenMerged");
         a->SetBool("BeforeMerge", false);

@@ -18,6 +18,8 @@ class ParticleSystem;
 // stays right.
 class Cell : public Component {
 public:
+    static constexpr int kMergePulseMs = 30; // the felt tick of a merge
+
     Ref<ParticleSystem> mergeEffect; // template of the merge effect
     Ref<Transform> mergeEffectPivot;
     Ref<ParticleSystem> swapEffect; // template of the swap effect

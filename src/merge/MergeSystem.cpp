@@ -113,7 +113,7 @@ void MergeSystem::Update() {
     if (Input::GetKeyDown(KeyCode::B)) {
         BuyTeammate(1);
     }
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::GetMouseButtonDown(0) && !inputBlocked_) {
         Press();
     }
     if (selectedCell_ && Input::GetMouseButton(0)) {
@@ -361,7 +361,8 @@ void MergeSystem::Register(TypeBuilder<MergeSystem>& type) {
                {0})
         .Field("createdMergeSystemObjHolder", &MergeSystem::createdMergeSystemObjHolder,
                "The parent of every unit the grid makes.")
-        .Operation("BuyTeammate", &MergeSystem::BuyTeammate);
+        .Operation("BuyTeammate", &MergeSystem::BuyTeammate)
+        .Operation("BlockInput", &MergeSystem::BlockInput);
 }
 
 } // namespace rs

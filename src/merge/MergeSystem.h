@@ -46,6 +46,10 @@ public:
     // Places a bought unit: the first empty cell, or (all full) upgrades the weakest unit; counts a
     // purchase in every case, then raises teammateBought.
     void BuyTeammate(int level);
+    // While blocked (a panel over the grid is open) a press picks up no unit; a drag already under way
+    // ends as usual.
+    void BlockInput(bool blocked) { inputBlocked_ = blocked; }
+    bool InputBlocked() const { return inputBlocked_; }
     // Raised after every BuyTeammate, the free unit of the B key included: the purchase count, and so
     // the next price, has changed.
     Event<> teammateBought;
@@ -82,6 +86,7 @@ private:
     Ref<GameObject> objToMove_;
     bool isFullImproved_ = false;
     bool duplicate_ = false;
+    bool inputBlocked_ = false;
 };
 
 } // namespace rs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/TypeBuilder.h"
 
 namespace rs {
@@ -12,6 +13,13 @@ class CameraShake : public Component {
 public:
     float shakeDuration = 0.0f; // seconds of game time left
     float shakeAmount = 0.7f;   // world units, largest jolt per frame
+
+    // An explosion reaching `radius` around `centre`: the main camera's shake runs for kExplosionSeconds
+    // when the squad (the steered squad object) stands within that reach plus kNearSquad metres, hit
+    // or not. Returns whether it shook.
+    static bool ExplosionAt(const Vec3& centre, float radius);
+    static constexpr float kNearSquad = 8.0f;
+    static constexpr float kExplosionSeconds = 0.25f;
 
     void Update() override;
 

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/Vibration.h"
 #include "platform/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/particles/ParticleSystem.h"
@@ -317,6 +318,7 @@ void PlayerController::Attack(const Aim& aim) {
 }
 
 void PlayerController::OnDeath() {
+    Vibration::Pulse(kDeathPulseMs, 0.7f);
     // A dead member attacks nobody: its bot counts one attacker less, so the others spread their fire.
     LetGoOfTarget();
     if (TeamManager* roster = TeamManager::instance(); roster != nullptr && roster->HasMember(gameObject())) {

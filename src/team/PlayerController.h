@@ -34,6 +34,8 @@ class PlayerController : public BaseCharacter {
 public:
     // Seconds a dead member's object (hidden model, playing death effect) stays before removal.
     static constexpr float kDeadBodySeconds = 2.0f;
+    // The short pulse felt when a member dies (when vibration is on).
+    static constexpr int kDeathPulseMs = 40;
 
     float followSpeed = 0.0f; // world units per physics step
     float rotationSpeed = 0.5f;

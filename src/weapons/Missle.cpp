@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "team/BaseCharacter.h"
+#include "team/CameraShake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,7 @@ void Missle::Explode() {
         return;
     }
     const Vec3 centre = transform().position();
+    CameraShake::ExplosionAt(centre, explosionRadius);
     BaseCharacter* owner = Owner();
     const bool ownerIsBot = owner && owner->isBot();
     const int32_t ownerId = owner ? owner->Id() : 0;

@@ -1,9 +1,12 @@
 #include "flow/UIManager.h"
 
 #include "FlowScenes.h"
+#include "RecordingVibrator.h"
+#include "flow/GameSettings.h"
 #include "flow/IndicatorManager.h"
 #include "flow/MultiplyButton.h"
 #include "flow/ReviveButton.h"
+#include "flow/SettingsPanel.h"
 #include "flow/SoundSettings.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -235,6 +238,54 @@ TEST_F(UIManagerTest, TheBattleCanvasTemplateWiresItsScreensAndControls) {
     EXPECT_EQ(Save().lastLevelIndex, 1); // the last scene of three cycles back to 1
 }
 
+TEST_F(UIManagerTest, HomeFromThePausePanelReportsTheLevelAsLeftAndKeepsTheSavedLevel) {
+    Start(3, {{2, R"({"name": "BattleManager", "components": [{"type": "BattleManager"}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Save().lastLevelIndex = 2;
+    Save().actualLevelNumber = 4;
+    Load(2);
+    t().Frame();
+    FindAnywhere(t().world(), "Canvas/PauseButton")->GetComponent<Button>()->onClick.Invoke();
+    t().Frame();
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Home")->GetComponent<Button>()->onClick.Invoke();
+    t().Frame();
+    EXPECT_EQ(ActiveScene(), 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(BriefEvents(), std::vector<std::string>{"Level_End 2 Leave"});
+    EXPECT_EQ(CountLogged("result=\"leave\""), 1);
+    // Nothing advanced: PLAY starts the same level again.
+    EXPECT_EQ(Save().lastLevelIndex, 2);
+    EXPECT_EQ(Save().actualLevelNumber, 4);
+}
+
+TEST_F(UIManagerTest, TheWinIsFeltOnlyWhileVibrationIsOnInTheSettings) {
+    RecordingVibrator::Scope vibration;
+    Start(2, {{1, R"({"name": "BattleManager", "components": [{"type": "BattleManager"}]},
+                    {"name": "Rewards", "components": [{"type": "GameManager"}]},
+                    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+                    {"template": "templates/ui/BattleCanvas.json", "name": "Canvas"})"}});
+    Load(1);
+    t().Frame();
+    Ui().ShowWinScreen();
+    EXPECT_EQ(vibration.log->pulses, std::vector<int>{UIManager::kWinPulseMs});
+    // Switched off in the settings panel: stored, and nothing is felt from then on, in this scene or the
+    // next.
+    GameObject* settings = FindAnywhere(t().world(), "Canvas/Settings");
+    settings->GetComponent<SettingsPanel>()->Open();
+    FindAnywhere(t().world(), "Canvas/Settings/Window/Panel/Vibration")
+        ->GetComponent<Button>()
+        ->onClick.Invoke();
+    EXPECT_FALSE(GameSettings::VibrationOn());
+    Ui().ShowWinScreen();
+    Load(1);
+    t().Frame();
+    Ui().ShowWinScreen();
+    EXPECT_EQ(vibration.log->pulses.size(), 1u);
+}
+
 TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheRewards) {
     Start(2, {{1, R"({"name": "BattleManager", "components": [{"type": "BattleManager", "deathMatch": true}]},
                     {"name": "Rewards", "components": [{"type": "GameManager"}]},
@@ -255,12 +306,24 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(Screen("PausePanel").activeSelf());
     EXPECT_FALSE(Screen("InfinityTutor").activeSelf());
-    press("Canvas/PausePanel/Panel/Sound");
-    EXPECT_EQ(t().Get<UiText>("Canvas/PausePanel/Panel/Sound/Label")->text, "SOUND: OFF");
+    // Settings from the pause panel: the panel's buttons give way to it and come back when it closes.
+    press("Canvas/PausePanel/Panel/SettingsButton");
+    EXPECT_TRUE(Screen("Settings/Window").activeSelf());
+    EXPECT_FALSE(Screen("PausePanel/Panel").activeSelf());
+    EXPECT_FALSE(Screen("Settings/Window/Panel/Reset").activeSelf()); // no reset in a battle
+    press("Canvas/Settings/Window/Panel/Sound");
+    EXPECT_EQ(t().Get<UiText>("Canvas/Settings/Window/Panel/Sound/Label")->text, "SOUND: OFF");
     EXPECT_EQ(Settings::GetInt(SoundSettings::kSoundKey, 1), 0);
     EXPECT_EQ(AudioSystem::Get().Channels().MasterVolume(), 0.0f);
-    FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->SetValue(0.4f);
+    Slider* volume = FindAnywhere(t().world(), "Canvas/Settings/Window/Panel/Volume")->GetComponent<Slider>();
+    volume->SetValue(0.4f);
     EXPECT_EQ(Settings::GetInt(SoundSettings::kVolumeKey), 40);
+    EXPECT_EQ(t().Get<UiText>("Canvas/Settings/Window/Panel/VolumeValue")->text, "40%");
+    ASSERT_NE(volume->handleRect.Get(), nullptr); // the bar has its handle, at the value
+    EXPECT_FLOAT_EQ(volume->handleRect->anchorMin.x, 0.4f);
+    press("Canvas/Settings/Window/Panel/Close");
+    EXPECT_FALSE(Screen("Settings/Window").activeSelf());
+    EXPECT_TRUE(Screen("PausePanel/Panel").activeSelf());
     press("Canvas/PausePanel/Panel/Resume");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Screen("PausePanel").activeSelf());
@@ -280,8 +343,12 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     SoundSettings::SetMusicOn(true);
     EXPECT_EQ(AudioSystem::Get().Channels().MusicVolume(), 1.0f);
     press("Canvas/PauseButton");
+    press("Canvas/PausePanel/Panel/SettingsButton");
     EXPECT_FLOAT_EQ(
-        FindAnywhere(t().world(), "Canvas/PausePanel/Panel/Volume")->GetComponent<Slider>()->value(), 0.4f);
+        FindAnywhere(t().world(), "Canvas/Settings/Window/Panel/Volume")->GetComponent<Slider>()->value(),
+        0.4f);
+    EXPECT_EQ(t().Get<UiText>("Canvas/Settings/Window/Panel/Sound/Label")->text, "SOUND: ON");
+    press("Canvas/Settings/Window/Panel/Close");
     press("Canvas/PausePanel/Panel/Resume");
     SoundSettings::SetVolume(100);
 

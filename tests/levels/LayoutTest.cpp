@@ -2,6 +2,8 @@
 #include "WholeGame.h"
 #include "flow/BattleHud.h"
 #include "flow/IndicatorManager.h"
+#include "flow/LevelStrip.h"
+#include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
 #include "platform/SceneDumper.h"
@@ -169,6 +171,22 @@ protected:
 
 TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     ExpectFits("the merge grid");
+    // The level strip full: two levels done, the current one, two to come.
+    SaveSystem::instance()->Data().actualLevelNumber = 5;
+    SaveSystem::instance()->Data().lastLevelIndex = 5;
+    t.Get<LevelStrip>("Canvas/LevelStrip")->Refresh();
+    t.Frame();
+    ExpectFits("the merge grid in the middle of the cycle");
+    SettingsPanel* settings = t.Get<SettingsPanel>("Canvas/Settings");
+    ASSERT_NE(settings, nullptr);
+    settings->Open();
+    t.Frame();
+    ExpectFits("the grid's settings panel");
+    settings->AskReset();
+    t.Frame();
+    ExpectFits("the reset confirmation");
+    settings->Close();
+    t.Frame();
 
     SaveSystem::instance()->Data().lastLevelIndex = 1;
     t.engine().RequestScene(1, true);
@@ -190,12 +208,23 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children())
         arrow->gameObject().name = "Arrow" + std::to_string(n++); // copies share a name: tell them apart
     ExpectFits("the battle with off-screen arrows");
+    // A boss's bar across the top, in the place of the way to the finish.
+    Show("Canvas/BossBar");
+    FindAnywhere(t.world(), "Canvas/Progress")->SetActive(false);
+    t.Frame();
+    ExpectFits("a boss fight with off-screen arrows");
+    FindAnywhere(t.world(), "Canvas/BossBar")->SetActive(false);
+    FindAnywhere(t.world(), "Canvas/Progress")->SetActive(true);
 
     BattleHud* hud = t.Get<BattleHud>("Canvas");
     ASSERT_NE(hud, nullptr);
     hud->Pause();
     t.Frame();
     ExpectFits("the pause panel");
+    t.Get<SettingsPanel>("Canvas/Settings")->Open();
+    t.Frame();
+    ExpectFits("the settings panel over the pause panel");
+    t.Get<SettingsPanel>("Canvas/Settings")->Close();
     hud->Resume();
     t.Frame();
 

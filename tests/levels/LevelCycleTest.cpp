@@ -34,6 +34,17 @@ TEST_F(LevelCycleTest, EveryBattleLevelLoadsAndRuns) {
     }
 }
 
+// A save names its level by build index: levels added by an update come after those shipped before,
+// so that a saved lastLevelIndex keeps naming the same level.
+TEST_F(LevelCycleTest, ShippedLevelsKeepTheirIndexesSoSavesPointAtTheSameLevel) {
+    const char* shipped[] = {"MergeGrid", "Level_01", "Level_02",      "Level_03", "Level_04",
+                             "Level_05",  "Level_06", "Level_Hazards", "Level_07", "Level_08",
+                             "Level_09",  "Level_10", "Level_11",      "Level_12", "Boss_Desert"};
+    ASSERT_GE(t.engine().SceneCount(), static_cast<int>(std::size(shipped)));
+    for (size_t i = 0; i < std::size(shipped); ++i)
+        EXPECT_EQ(t.engine().Scenes()[i].name, shipped[i]) << "scene " << i;
+}
+
 // From the last battle level the next level is scene cycleFromSceneIndex (1), through scene 0.
 TEST_F(LevelCycleTest, LastLevelCyclesBackToTheFirstBattleLevel) {
     const int last = SceneManager::sceneCountInBuildSettings() - 1;

@@ -39,7 +39,7 @@ TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial
     ASSERT_NE(overlay.darken, nullptr);
     EXPECT_EQ(s.merge().SummaryLevelCount(), 1);
     EXPECT_TRUE(button.newGame());
-    EXPECT_TRUE(overlay.darken->activeSelf());
+    EXPECT_FALSE(overlay.darken->activeSelf()); // one look for the grid, new game or not
     EXPECT_FALSE(overlay.tutor->activeSelf());
     EXPECT_EQ(button.totalMemberCost(), 500);
     EXPECT_EQ(PriceLabel(s), "500");
@@ -61,6 +61,7 @@ TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial
     EXPECT_EQ(MergeScene::EffectsUnder(s.cell(0).mergeEffectPivot), 1);
     EXPECT_FALSE(button.newGame());
     EXPECT_TRUE(overlay.tutor->activeSelf());
+    EXPECT_TRUE(overlay.darken->activeSelf()); // behind the tutorial
     EXPECT_EQ(overlay.darken->transform().parent(), &overlay.tutor->transform());
     EXPECT_EQ(overlay.tutor->transform().GetChild(0), &overlay.darken->transform());
     EXPECT_EQ(button.totalMemberCost(), 550);
@@ -122,7 +123,7 @@ TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel)
         data.actualLevelNumber = c.actualLevelNumber;
         ASSERT_TRUE(s.Start(data));
         EXPECT_EQ(s.button()->newGame(), c.newGame);
-        EXPECT_EQ(Overlays(s).darken->activeSelf(), c.newGame);
+        EXPECT_FALSE(Overlays(s).darken->activeSelf());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MergeScene.h"
+#include "RecordingVibrator.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
@@ -66,6 +67,7 @@ class DropTest : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropTest, ReleaseWritesTheGridAndKeepsTheCount) {
     const DropCase& c = GetParam();
+    test::RecordingVibrator::Scope vibration;
     MergeScene s;
     ASSERT_TRUE(s.Start(MergeScene::Save(c.start)));
     GameObject* dragged = s.cell(c.from).CellObj();
@@ -99,6 +101,8 @@ TEST_P(DropTest, ReleaseWritesTheGridAndKeepsTheCount) {
         EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/swap.wav"), static_cast<size_t>(c.swapEffects));
         EXPECT_EQ(AudioSystem::Get().PlayingCount("sounds/merge.wav"),
                   static_cast<size_t>(c.mergeEffectsOnTarget));
+        // ... and felt: a merge pulses, a swap does not.
+        EXPECT_EQ(vibration.log->pulses.size(), static_cast<size_t>(c.mergeEffectsOnTarget));
         if (c.swapEffects > 0) {
             EXPECT_EQ(s.cell(c.to).CellObj(), dragged);
             EXPECT_EQ(s.cell(c.from).CellObj(), other);

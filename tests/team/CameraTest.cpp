@@ -1,9 +1,11 @@
 #include "SquadWorld.h"
+#include "platform/LoadContext.h"
 #include "team/CameraFollow.h"
 #include "team/CameraShake.h"
 #include "team/DeathCameraController.h"
 #include "team/LookAMainCamera.h"
 #include "team/TeamController.h"
+#include "weapons/Missle.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,31 @@ TEST_F(Cameras, ShakeLastsItsDurationAndEndsAtZero) {
     EXPECT_GT(shake.shakeDuration, 0.0f);
     t.Frame(3);
     EXPECT_EQ(shake.shakeDuration, 0.0f);
+}
+
+TEST_F(Cameras, ARocketExplodingNearTheSquadShakesTheCameraAFarOneDoesNot) {
+    auto& shake = camera->AddComponent<CameraShake>();
+    t.Frame();
+    LoadContext ctx;
+    ctx.world = &t.world();
+    ctx.templates = &t.engine().templates();
+    GameObject* rocketTemplate = t.engine().templates().Load("templates/weapons/Missle.json", ctx);
+    ASSERT_NE(rocketTemplate, nullptr);
+    const Vec3 squad = team->transform().position();
+    // The rocket's reach is its explosion radius; "near" is within 8 m of it, hit or not.
+    struct Case {
+        float away;
+        bool shakes;
+    };
+    for (const Case c : {Case{40.0f, false}, Case{9.0f, true}, Case{2.0f, true}}) {
+        shake.shakeDuration = 0.0f;
+        GameObject* rocket =
+            t.world().Instantiate(*rocketTemplate, squad + Vec3{c.away, 1.0f, 0.0f}, math::kIdentity);
+        rocket->GetComponent<Missle>()->Explode();
+        EXPECT_EQ(shake.shakeDuration > 0.0f, c.shakes) << c.away << " m away";
+        t.world().Destroy(rocket);
+        t.Frame();
+    }
 }
 
 TEST_F(Cameras, FreeCameraIsOffInSquadLevelsAndMovesOnlyWhileHeldAway) {

@@ -1,3 +1,4 @@
+#include "RecordingVibrator.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -96,6 +97,7 @@ enum class Leave { Dies, IsRemoved, IsDestroyed };
 class LeavingMember : public Member, public ::testing::WithParamInterface<Leave> {};
 
 TEST_P(LeavingMember, GivesBackItsAttackCount) {
+    test::RecordingVibrator::Scope vibration;
     Load(Target("A", {0, 0, 20}), {0, 0, 0, 1, 1, 0, 0, 0, 0});
     t.PhysicsSteps(1);
     EnemyController* a = Bot("A");
@@ -113,6 +115,10 @@ TEST_P(LeavingMember, GivesBackItsAttackCount) {
     }
     t.Frame();
     EXPECT_EQ(a->isUnderAttackCount, 1);
+    // A death is felt; a member taken off the roster otherwise is not.
+    EXPECT_EQ(vibration.log->pulses, GetParam() == Leave::Dies
+                                         ? std::vector<int>{PlayerController::kDeathPulseMs}
+                                         : std::vector<int>{});
     t.PhysicsSteps(3);
     EXPECT_EQ(a->isUnderAttackCount, 1) << "the member left keeps its own count";
 }

@@ -32,6 +32,7 @@ inline const Vec4 kBotKnife = Hex(0xD9392F);
 inline const Vec4 kBotSentry = Hex(0xB43228);
 inline const Vec4 kBotOwner = Hex(0x8E2A5A);
 inline const Vec4 kBotRocket = Hex(0xE07A1F);
+inline const Vec4 kBotBoss = Hex(0x6E1F3A); // a theme's boss: dark crimson, gold crown
 inline const Vec4 kTeamPlayer = Hex(0x3C8CE8);
 inline const Vec4 kTeamEnemy = Hex(0xE8463C);
 } // namespace palette

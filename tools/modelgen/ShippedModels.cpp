@@ -348,6 +348,7 @@ std::vector<ShippedModels::File> ShippedModels::All() {
     files.push_back({"bot_sentry.glb", Fighter({kBotSentry, Gear::SentryHelmet, kDark, true, false})});
     files.push_back({"bot_rocket.glb", Fighter({kBotRocket, Gear::SentryHelmet, kDark, true, true})});
     files.push_back({"bot_owner.glb", Fighter({kBotOwner, Gear::OwnerHat, kBotOwner, true, true})});
+    files.push_back({"bot_boss.glb", Fighter({kBotBoss, Gear::Crown, kGold, true, true})});
     files.push_back({"tower_owner.glb", Fighter({kTeamPlayer, Gear::OwnerHat, kTeamPlayer, true, false})});
     const char* guns[5] = {"Pistol", "Rifle", "Blaster", "Bazooka", "Knife"};
     for (int g = 0; g < 5; ++g) {

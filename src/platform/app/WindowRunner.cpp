@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/ScriptedInput.h"
+#include "platform/SdlVibrator.h"
+#include "platform/Vibration.h"
 #include "platform/app/DevOverlay.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/PlatformModules.h"
@@ -106,6 +108,11 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         return 3;
     }
     ConnectRendering(engine);
+    // Vibration through SDL's haptics while the window lives (headless runs have none).
+    struct VibratorScope {
+        VibratorScope() { Vibration::SetVibrator(std::make_unique<SdlVibrator>()); }
+        ~VibratorScope() { Vibration::SetVibrator(nullptr); }
+    } vibrator;
     DevOverlay overlay;
     overlay.Start(window.Handle(), window.Context());
 

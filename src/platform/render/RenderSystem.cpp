@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rs {
 namespace {
@@ -118,6 +119,16 @@ MaterialId RenderSystem::LookFor(const Material& material) {
     return id;
 }
 
+Vec4 RenderSystem::SwappedTint(const Vec4& tint) const {
+    constexpr float kHalfStep = 0.5f / 255.0f;
+    for (const auto& [from, to] : tintSwaps_) {
+        if (std::abs(tint.r - from.r) <= kHalfStep && std::abs(tint.g - from.g) <= kHalfStep &&
+            std::abs(tint.b - from.b) <= kHalfStep)
+            return Vec4{to.r, to.g, to.b, tint.a};
+    }
+    return tint;
+}
+
 void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
     frame.items.clear();
     frame.particles.clear();
@@ -159,7 +170,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
             item.model[1] *= s.y;
             item.model[2] *= s.z;
         }
-        item.tint = r->color * drawn.color;
+        item.tint = SwappedTint(r->color * drawn.color);
         item.castShadows = r->castShadows;
         frame.items.push_back(item);
     }

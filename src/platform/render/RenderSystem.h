@@ -56,10 +56,18 @@ public:
     void BuildFrame(RenderFrame& frame, int width, int height);
     const RenderStats& Stats() const;
 
+    // Colours drawn as others (a palette for colour-blind players): an item whose tint is `from` in
+    // red, green and blue (to within half a step of 8 bits) is drawn with `to`, keeping its alpha.
+    // Empty: every tint as it is.
+    void SetTintSwaps(std::vector<std::pair<Vec4, Vec4>> swaps) { tintSwaps_ = std::move(swaps); }
+    const std::vector<std::pair<Vec4, Vec4>>& TintSwaps() const { return tintSwaps_; }
+    Vec4 SwappedTint(const Vec4& tint) const;
+
     void Render() override;
     void OnComponentDestroyed(Component& component) override;
 
 private:
+    std::vector<std::pair<Vec4, Vec4>> tintSwaps_;
     MeshId MeshFor(const MeshRenderer& renderer);
     // The material a renderer's item is drawn with, and the colour that goes into its tint:
     // materials that differ only in colour share one look (their surface with a white colour), so

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "team/BaseCharacter.h"
+#include "team/CameraShake.h"
 #include "weapons/launcher/LauncherLinks.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ void Bomb::Explode() {
     }
     const Vec3 centre = transform().position();
     const float radius = explosionRadius;
+    CameraShake::ExplosionAt(centre, radius);
     const std::vector<Collider*> hits = Physics::OverlapSphere(centre, std::max(radius, 0.0f));
 
     // The owner's colliders and tower (and what follows a skipped collider, as the skip marker

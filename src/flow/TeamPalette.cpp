@@ -1,0 +1,49 @@
+#include "flow/TeamPalette.h"
+
+#include "platform/Engine.h"
+#include "platform/render/RenderSystem.h"
+
+namespace rs {
+
+namespace {
+
+Vec4 Hex(unsigned rgb) {
+    return Vec4{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+                1.0f};
+}
+
+} // namespace
+
+const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::SquadSwaps() {
+    // The fighters' uniforms by unit level (tools/modelgen's palette); level 3's blue is also the
+    // player's tower top.
+    static const std::vector<std::pair<Vec4, Vec4>> swaps = {
+        {Hex(0x5ED25A), Hex(0x56B4E9)}, {Hex(0x2FC7B8), Hex(0x6CC3F0)}, {Hex(0x3C8CE8), Hex(0x5AB0EC)},
+        {Hex(0x9B5CF0), Hex(0x85CFF5)}, {Hex(0xFF8A2E), Hex(0x62B8EE)}, {Hex(0xFFC83C), Hex(0xA8DCFA)},
+    };
+    return swaps;
+}
+
+const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::BotSwaps() {
+    // Gun bot (and the enemy tower top), knife bot, sentry, tower owner, rocket bot, a theme's boss.
+    static const std::vector<std::pair<Vec4, Vec4>> swaps = {
+        {Hex(0xE8463C), Hex(0xA8440A)}, {Hex(0xD9392F), Hex(0xA0421A)}, {Hex(0xB43228), Hex(0x903C10)},
+        {Hex(0x8E2A5A), Hex(0x7A2E3C)}, {Hex(0xE07A1F), Hex(0x9A4A10)}, {Hex(0x6E1F3A), Hex(0x6A2A14)},
+    };
+    return swaps;
+}
+
+void TeamPalette::Apply(bool colourBlind) {
+    RenderSystem* render = Engine::Get().GetSystem<RenderSystem>();
+    if (!render)
+        return;
+    std::vector<std::pair<Vec4, Vec4>> swaps;
+    if (colourBlind) {
+        swaps = SquadSwaps();
+        swaps.insert(swaps.end(), BotSwaps().begin(), BotSwaps().end());
+    }
+    render->SetTintSwaps(std::move(swaps));
+}
+
+} // namespace rs

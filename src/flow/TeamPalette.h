@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Math.h"
+
+#include <utility>
+#include <vector>
+
+namespace rs {
+
+// The colours that tell the squad from the bots. By default the squad wears its unit level's colour
+// (green, teal, blue, purple, orange, gold) and the bots reds and an orange, which red-green
+// colour-blind players cannot tell apart. The colour-blind palette draws the squad (and the player's
+// tower top) in light blues and the bots (and the enemy tower top) in dark vermilions and browns: apart
+// by hue and by brightness for red-green and blue-yellow colour blindness alike (checked by a test
+// that simulates both). It swaps the models' own colours as they are drawn (RenderSystem's tint swaps).
+class TeamPalette {
+public:
+    // (model colour, colour-blind colour), the squad's unit levels 1 … 6 first, then the opponents.
+    static const std::vector<std::pair<Vec4, Vec4>>& SquadSwaps();
+    static const std::vector<std::pair<Vec4, Vec4>>& BotSwaps();
+    // Installs the colour-blind palette's swaps on the renderer, or none.
+    static void Apply(bool colourBlind);
+};
+
+} // namespace rs
