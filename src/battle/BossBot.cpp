@@ -62,7 +62,8 @@ void BossBot::ShowBar(bool shown) {
         return;
     bar->SetActive(shown);
     // The bar stands where the way to the finish is shown: a boss level has no finish.
-    if (Transform* progress = bar->transform().parent() ? bar->transform().parent()->Find("Progress") : nullptr)
+    if (Transform* progress =
+            bar->transform().parent() ? bar->transform().parent()->Find("Progress") : nullptr)
         progress->gameObject().SetActive(!shown);
 }
 
@@ -97,9 +98,9 @@ void BossBot::OnDestroy() {
 }
 
 void BossBot::Register(TypeBuilder<BossBot>& type) {
-    type.Field("bossName", &BossBot::bossName).Readout("healthShare", [](const BossBot& b) -> nlohmann::json {
-        return b.HealthShare();
-    });
+    type.Field("bossName", &BossBot::bossName,
+               "The name shown on the boss bar across the top of the battle screen.")
+        .Readout("healthShare", [](const BossBot& b) -> nlohmann::json { return b.HealthShare(); });
 }
 
 } // namespace rs

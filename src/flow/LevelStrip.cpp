@@ -95,10 +95,14 @@ void LevelStrip::Refresh() {
 }
 
 void LevelStrip::Register(TypeBuilder<LevelStrip>& type) {
-    type.Field("slots", &LevelStrip::slots)
-        .Field("themeNames", &LevelStrip::themeNames)
-        .Field("themeColours", &LevelStrip::themeColours)
-        .Field("unknownThemeColour", &LevelStrip::unknownThemeColour);
+    type.Field("slots", &LevelStrip::slots,
+               "The five slots left to right: two levels done, the current one, the next two.")
+        .Field("themeNames", &LevelStrip::themeNames,
+               "Theme names, read from each level's ground material; entry i goes with themeColours[i].")
+        .Field("themeColours", &LevelStrip::themeColours,
+               "A slot's ground colour for each theme of themeNames.")
+        .Field("unknownThemeColour", &LevelStrip::unknownThemeColour,
+               "The ground colour of a level whose theme is not in themeNames.");
 }
 
 } // namespace rs

@@ -158,21 +158,32 @@ void SettingsPanel::OnDestroy() {
 }
 
 void SettingsPanel::Register(TypeBuilder<SettingsPanel>& type) {
-    type.Field("window", &SettingsPanel::window)
-        .Field("panel", &SettingsPanel::panel)
-        .Field("soundLabel", &SettingsPanel::soundLabel)
-        .Field("musicLabel", &SettingsPanel::musicLabel)
-        .Field("volumeSlider", &SettingsPanel::volumeSlider)
-        .Field("volumeValue", &SettingsPanel::volumeValue)
-        .Field("vibrationLabel", &SettingsPanel::vibrationLabel)
-        .Field("paletteLabel", &SettingsPanel::paletteLabel)
-        .Field("allowReset", &SettingsPanel::allowReset)
-        .Field("resetButton", &SettingsPanel::resetButton)
-        .Field("resetConfirm", &SettingsPanel::resetConfirm)
-        .Field("resetWarning", &SettingsPanel::resetWarning)
-        .Field("hiddenWhileOpen", &SettingsPanel::hiddenWhileOpen)
-        .Field("onOpened", &SettingsPanel::onOpened)
-        .Field("onClosed", &SettingsPanel::onClosed)
+    type.Field("window", &SettingsPanel::window, "The panel's window, shown while the panel is open.")
+        .Field("panel", &SettingsPanel::panel,
+               "The rows of settings under the window; hidden while the reset confirmation asks.")
+        .Field("soundLabel", &SettingsPanel::soundLabel,
+               "The label that says whether sound is on (\"SOUND: ON\").")
+        .Field("musicLabel", &SettingsPanel::musicLabel, "The label that says whether music is on.")
+        .Field("volumeSlider", &SettingsPanel::volumeSlider, "The volume bar, 0 to 1 (stored in percent).")
+        .Field("volumeValue", &SettingsPanel::volumeValue,
+               "The label beside the volume bar with the value in percent (\"70%\").")
+        .Field("vibrationLabel", &SettingsPanel::vibrationLabel,
+               "The label that says whether vibration is on.")
+        .Field("paletteLabel", &SettingsPanel::paletteLabel,
+               "The label that says whether the colour-blind colours are on.")
+        .Field("allowReset", &SettingsPanel::allowReset,
+               "Whether the panel offers \"RESET PROGRESS\" (the grid only, not in a battle).")
+        .Field("resetButton", &SettingsPanel::resetButton,
+               "The button that asks to reset progress; hidden without allowReset.")
+        .Field("resetConfirm", &SettingsPanel::resetConfirm,
+               "The confirmation shown before a reset, with its yes and no buttons.")
+        .Field("resetWarning", &SettingsPanel::resetWarning,
+               "The confirmation's text: the cash, units and level that a reset loses.")
+        .Field("hiddenWhileOpen", &SettingsPanel::hiddenWhileOpen,
+               "Objects the panel covers, hidden while it is open and shown again when it closes.")
+        .Field("onOpened", &SettingsPanel::onOpened,
+               "Calls made after the panel opens (the grid stops taking presses on its units).")
+        .Field("onClosed", &SettingsPanel::onClosed, "Calls made after the panel closes.")
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
         .Operation("ToggleSound", &SettingsPanel::ToggleSound)
