@@ -310,7 +310,9 @@ void TeamManager::Update() {
     }
     if (enemyCheckTimer >= enemyCheckTimerInterval) {
         ScanForBots();
-        enemyCheckTimer = 0.0f;
+        // The time past the interval counts towards the next scan: the same pace at any frame rate.
+        enemyCheckTimer =
+            std::clamp(enemyCheckTimer - enemyCheckTimerInterval, 0.0f, enemyCheckTimerInterval);
     }
     enemyCheckTimer += Time::deltaTime();
 }

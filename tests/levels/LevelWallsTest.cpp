@@ -27,9 +27,10 @@ namespace rs::test {
 namespace {
 
 // How far a fighter's centre may stand from the field: the physics step pushes apart fighters that
-// crowd together, into the strip that the field keeps clear along walls and obstacles (a little
-// wider than a fighter's radius); the fighter's next move brings it back.
-constexpr float kTolerance = 0.3f;
+// crowd together, and a hit knocks a bot back, into the strip that the field keeps clear along
+// walls, obstacles and its edge (the agent radius rounded up to whole cells, 0.44 m); the next move
+// brings a fighter back. The walls themselves are checked apart, below.
+constexpr float kTolerance = 0.44f;
 // A fighter's body (radius 0.4 m) may touch a wall, and a squad pressed into a wall or a corner
 // squeezes its outer fighters a little into it (the physics step pushes crowded fighters apart), but
 // none sinks in deeper than this (a recruit was once seen 0.72 m into a crate).
