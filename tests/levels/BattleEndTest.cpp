@@ -8,6 +8,7 @@
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
+#include "flow/BattleHud.h"
 #include "flow/FinishScript.h"
 #include "flow/NextLevel.h"
 #include "game/Autopilot.h"
@@ -15,6 +16,7 @@
 #include "platform/World.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
 #include "progress/SaveSystem.h"
 #include "team/PlayerController.h"
@@ -160,6 +162,11 @@ TEST_F(BattleEnd, TheWinSavesTheAdvanceWithTheReward) {
     const int next = t.engine().SceneIndex("Level_10") + 1;
     EXPECT_EQ(record.lastLevelIndex, next);
     EXPECT_EQ(record.actualLevelNumber, 2);
+    t.Frame();
+    for (BattleHud* hud : t.world().FindObjectsOfType<BattleHud>()) {
+        ASSERT_NE(hud->levelText.Get(), nullptr);
+        EXPECT_EQ(hud->levelText->text, "LEVEL 1") << "the level that was won, not the next";
+    }
     for (NextLevel* progression : t.world().FindObjectsOfType<NextLevel>()) {
         progression->Advance();
     }
