@@ -1,15 +1,18 @@
-// Navigation costs on a level of the game's size: building the mesh at scene load, and one fixed
-// step of a crowd of 200 agents chasing a moving goal (mean and 99th percentile per update).
+// Navigation costs on a level of the game's size: building the mesh at scene load, one fixed step
+// of a crowd of 200 agents chasing a moving goal (mean and 99th percentile per update), and one step
+// of 100 fighters each held on the field (a move over the mesh that slides along its edges).
 
 #include "platform/Log.h"
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshData.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +59,29 @@ void BM_BuildLevelNavMesh(benchmark::State& state) {
     state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_BuildLevelNavMesh)->Unit(benchmark::kMillisecond);
+
+// One physics step of a squad of 100 members held on the field: each moves 0.3 m (full speed) from
+// its place on a ring towards a point 0.3 m further out, many of them into an obstacle's side.
+void BM_HoldHundredFightersOnTheField(benchmark::State& state) {
+    rs::NavMeshBuildResult result = MakeLevel().Build(rs::NavMeshSettings{});
+    if (!result.mesh) {
+        state.SkipWithError(result.error.c_str());
+        return;
+    }
+    std::vector<std::pair<Vec3, Vec3>> moves;
+    for (int i = 0; i < 100; ++i) {
+        const float a = static_cast<float>(i) * 0.37f;
+        const float r = 3.0f + static_cast<float>(i % 10) * 3.5f;
+        const Vec3 from(r * std::sin(a), 0.0f, r * std::cos(a));
+        moves.emplace_back(from, from + Vec3(std::sin(a), 0.0f, std::cos(a)) * 0.3f);
+    }
+    for (auto _ : state) {
+        for (const auto& [from, to] : moves) {
+            benchmark::DoNotOptimize(result.mesh->MoveAlongSurface(from, to, 3.0f));
+        }
+    }
+}
+BENCHMARK(BM_HoldHundredFightersOnTheField)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdUpdateChasingGoal(benchmark::State& state) {
     rs::NavMeshBuildResult level = MakeLevel().Build(rs::NavMeshSettings{});

@@ -222,10 +222,20 @@ void BattleManager::CheckLastMobileBot() {
     if (AnyMobileBotLeft() || WavesLeftToRelease()) {
         return;
     }
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->BattleEnded()) {
+        return; // lost in the same moment, and the defeat came first: a battle ends once
+    }
     Activate(finishArea.Get(), nullptr);
     if (deathMatch) {
-        Activate(winScreen.Get(), nullptr);
-        Activate(winScreen.Get(), "x1000");
+        // The win of a death match is a win like any other: its sound and its "Level_End".
+        if (ui == nullptr || ui->EndBattle(true)) {
+            Activate(winScreen.Get(), nullptr);
+            Activate(winScreen.Get(), "x1000");
+            if (ui != nullptr) {
+                ui->PlayWinSound();
+            }
+        }
     }
 }
 
@@ -253,15 +263,22 @@ void BattleManager::RemoveTower(TowerManager& tower) {
         Log::Error("BattleManager: tower '" + tower.gameObject().Path() + "' has no ownerPrefab");
         return;
     }
-    if (ownerTemplate->CompareTag("Bot")) {
+    UIManager* ui = UIManager::instance();
+    const bool bot = ownerTemplate->CompareTag("Bot");
+    if ((bot || ownerTemplate->CompareTag("Player")) && ui != nullptr && !ui->EndBattle(bot)) {
+        return; // the battle has ended already (the first of victory and defeat wins)
+    }
+    if (bot) {
         Activate(winScreen.Get(), nullptr);
-        if (UIManager* ui = UIManager::instance()) {
+        if (ui != nullptr) {
             ui->HideJoystic();
         }
         Activate(winScreen.Get(), "x1000");
-        if (AudioSource* source = audioSource.Get()) {
+        if (AudioSource* source = audioSource.Get(); source != nullptr && !winClip.empty()) {
             source->SetClip(winClip);
             StartRoutine(PlayWinClipAfterDelay());
+        } else if (ui != nullptr) {
+            ui->PlayWinSound();
         }
         if (Transform* player = PlayerTransform()) {
             for (const auto& component : player->gameObject().components()) {

@@ -25,6 +25,7 @@
 #include "weapons/BaseWeapon.h"
 #include "weapons/Knife.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,6 +126,17 @@ void EnemyController::Start() {
     }
 }
 
+float EnemyController::TurnShare(float speed, float dt) {
+    // aimSpeed × frame time at 60 frames a second (as the bots were tuned); at any other rate the
+    // share that turns as far in the same time, so a bot faces its target as soon at any frame rate.
+    constexpr float kTunedFrame = 1.0f / 60.0f;
+    const float perTunedFrame = std::clamp(speed * kTunedFrame, 0.0f, 1.0f);
+    if (perTunedFrame >= 1.0f || dt <= 0.0f) {
+        return dt > 0.0f ? perTunedFrame : 0.0f;
+    }
+    return 1.0f - std::pow(1.0f - perTunedFrame, dt / kTunedFrame);
+}
+
 bool EnemyController::RefreshesThisFrame() const {
     return strategy != nullptr &&
            updateTimer + Time::deltaTime() >= static_cast<float>(AISettings::strategyRefreshInterval);
@@ -132,12 +144,15 @@ bool EnemyController::RefreshesThisFrame() const {
 
 void EnemyController::Update() {
     updateTimer += Time::deltaTime();
-    if (updateTimer >= static_cast<float>(AISettings::strategyRefreshInterval)) {
+    const float interval = static_cast<float>(AISettings::strategyRefreshInterval);
+    if (updateTimer >= interval) {
         newTarget = strategy->GetDecision(globalTarget.Alive(), &globalTarget);
         if (newTarget.action != Action::Nothing) {
             globalTarget = newTarget;
         }
-        updateTimer = 0.0f;
+        // The time past the interval counts towards the next refresh: once a second at any frame rate
+        // (frame times that do not add up to the interval exactly would add a frame to every wait).
+        updateTimer = std::min(updateTimer - interval, interval);
     }
     if (!huntModeActivated) {
         return;
@@ -233,7 +248,7 @@ void EnemyController::AtackBehaviour() {
         Quat goal = math::LookRotation(targetPos - self.position(), math::kUp);
         goal.x = 0.0f;
         goal.z = 0.0f;
-        const Quat turned = math::Slerp(self.rotation(), goal, Time::deltaTime() * aimSpeed);
+        const Quat turned = math::Slerp(self.rotation(), goal, TurnShare(aimSpeed, Time::deltaTime()));
         self.SetRotation(turned);
         const float gate = math::SignedAngle(math::EulerAngles(turned), math::EulerAngles(goal), math::kUp);
         if (gate < 10.0f) {

@@ -113,6 +113,9 @@ public:
 
     // Whether this frame's Update refreshes the plan (the refresh interval runs out).
     bool RefreshesThisFrame() const;
+    // The share of the way to its target rotation that a bot turning at `speed` covers in a frame of
+    // `dt` seconds: speed × dt at 60 frames a second, and as far in the same time at any other rate.
+    static float TurnShare(float speed, float dt);
 
     void Awake() override;
     void Start() override;

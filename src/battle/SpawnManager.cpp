@@ -23,7 +23,8 @@ void SpawnManager::Start() {
 void SpawnManager::Update() {
     if (currSpawnTime > spawnInterval) {
         Tick();
-        currSpawnTime = 0.0f;
+        // The time past the interval counts towards the next release: the same pace at any frame rate.
+        currSpawnTime = std::clamp(currSpawnTime - spawnInterval, 0.0f, spawnInterval);
     } else {
         currSpawnTime += Time::deltaTime();
     }

@@ -23,6 +23,7 @@
 #include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rs {
@@ -192,7 +193,8 @@ void TowerManager::Update() {
         }
         if (curCD > fireCD) {
             Fire(at);
-            curCD = 0.0f;
+            // The time past the cooldown counts towards the next shot: the same pace at any frame rate.
+            curCD = std::clamp(curCD - fireCD, 0.0f, fireCD);
         } else {
             curCD += Time::deltaTime();
         }

@@ -47,7 +47,8 @@ bool BattleHud::AnyEndScreenShown() const {
 }
 
 void BattleHud::LateUpdate() {
-    if (UiText* label = levelText.Get()) {
+    // A win advances the level record at once; the label keeps the level that was played.
+    if (UiText* label = levelText.Get(); label != nullptr && !AnyEndScreenShown()) {
         const SaveSystem* save = SaveSystem::instance();
         label->text = "LEVEL " + std::to_string(save ? save->Data().actualLevelNumber : 1);
     }

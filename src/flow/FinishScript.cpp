@@ -40,12 +40,16 @@ void FinishScript::OnTriggerEnter(Collider& other) {
     if (hasBeenReached_ || !other.gameObject().CompareTag("Player"))
         return;
     const std::string where = "FinishScript on " + gameObject().Path() + ": ";
-    if (UIManager* ui = UIManager::instance())
+    UIManager* ui = UIManager::instance();
+    if (ui && ui->BattleEnded())
+        return; // lost already: a battle ends once
+    // The report names the level played, before the win advances the record.
+    NextLevel::SendFinishEvent(100.0f, LevelReport::ResultWin);
+    if (ui)
         ui->ShowWinScreen();
     else
         Log::Error(where + "no screens controller (UIManager) to show the win screen");
     FlowBridge::TeamWin(transform().position());
-    NextLevel::SendFinishEvent(100.0f, LevelReport::ResultWin);
     mainCamera_ = Camera::main();
     if (Camera* camera = mainCamera_.Get())
         FlowBridge::DisableCameraFollow(*camera);

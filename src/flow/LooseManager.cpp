@@ -1,6 +1,7 @@
 #include "flow/LooseManager.h"
 
 #include "flow/FlowBridge.h"
+#include "flow/UIManager.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -15,6 +16,8 @@ void LooseManager::restoreTower(bool result) {
     if (!result) {
         SceneManager::LoadScene(0);
     } else if (GameObject* fallen = tower.Get()) {
+        if (UIManager* ui = UIManager::instance())
+            ui->ResumeBattle();
         if (!FlowBridge::RestoreTower(*fallen, kRestoredTowerHealth))
             Log::Error("LooseManager on " + gameObject().Path() + ": " + fallen->Path() +
                        " has no TowerManager to restore");

@@ -53,7 +53,9 @@ void NextLevel::GoToNextLevelRevarded() {
     GoToNextLevelRevardedCallback(false);
 }
 
-void NextLevel::GoToNextLevelRevardedCallback(bool /*result*/) {
+int NextLevel::Advance() {
+    if (advancedTo_ > 0)
+        return advancedTo_;
     const int sceneCount = SceneManager::sceneCountInBuildSettings();
     int next = SceneManager::ActiveSceneIndex() + 1;
     if (next > sceneCount - 1) {
@@ -69,6 +71,12 @@ void NextLevel::GoToNextLevelRevardedCallback(bool /*result*/) {
         data->lastLevelIndex = next;
         data->actualLevelNumber += 1;
     }
+    advancedTo_ = next;
+    return next;
+}
+
+void NextLevel::GoToNextLevelRevardedCallback(bool /*result*/) {
+    const int next = Advance();
     Time::SetTimeScale(1.0f);
     if (returnToMainMenuAfterLevelFinished) {
         SceneManager::LoadScene(0);

@@ -22,10 +22,14 @@ public:
     void StartPlay();
     void GoToNextLevel();
     void GoToNextLevelRevarded();
-    // Advances: lastLevelIndex = active scene + 1 (cycleFromSceneIndex after the last scene),
-    // actualLevelNumber + 1, time scale 1, then scene 0 (or, with returnToMainMenuAfterLevelFinished
-    // clear, "Level_Start"/"Start" and the next scene). `result` is ignored.
+    // Advance(), time scale 1, then scene 0 (or, with returnToMainMenuAfterLevelFinished clear,
+    // "Level_Start"/"Start" and the next scene). `result` is ignored.
     void GoToNextLevelRevardedCallback(bool result);
+    // Advances the level record once per battle: lastLevelIndex = active scene + 1
+    // (cycleFromSceneIndex after the last scene), actualLevelNumber + 1. The win screen does it as it
+    // pays the reward, so that leaving the game there keeps both; a second call changes nothing.
+    // Returns the scene index advanced to.
+    int Advance();
     // Time scale 1, "Level_Start"/"Restart", the end report with "lose", then scene lastLevelIndex.
     void RestartScene();
     void nextLevelIntCallback();
@@ -49,6 +53,7 @@ public:
 
 private:
     void ReportLeave(bool resume);
+    int advancedTo_ = 0; // the scene Advance() advanced to, 0 before
 };
 
 } // namespace rs

@@ -2,6 +2,7 @@
 
 #include "analytics/FirebaseEvents.h"
 #include "flow/FlowBridge.h"
+#include "flow/NextLevel.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -115,19 +116,38 @@ void PlayPlain(const AudioClipRef& clip) {
 
 } // namespace
 
+bool UIManager::EndBattle(bool victory) {
+    if (battleEnded_)
+        return false;
+    battleEnded_ = true;
+    // The event names the level that was played, before a victory advances the record.
+    FirebaseEvents::SendEndLevel(victory ? FirebaseEvents::StateWin : FirebaseEvents::StateLose,
+                                 SavedLastLevelIndex());
+    if (victory)
+        for (NextLevel* progression : gameObject().world().FindObjectsOfType<NextLevel>())
+            progression->Advance();
+    return true;
+}
+
+void UIManager::PlayWinSound() {
+    PlayPlain(winSound);
+}
+
 void UIManager::ShowLooseScreen() {
+    if (!EndBattle(false))
+        return;
     if (GameObject* screen = looseScreen.Get())
         screen->SetActive(true);
     PlayPlain(loseSound);
-    FirebaseEvents::SendEndLevel(FirebaseEvents::StateLose, SavedLastLevelIndex());
 }
 
 void UIManager::ShowWinScreen() {
+    if (!EndBattle(true))
+        return;
     if (GameObject* screen = winScreen.Get())
         screen->SetActive(true);
     PlayPlain(winSound);
     Vibration::Pulse(kWinPulseMs, 1.0f);
-    FirebaseEvents::SendEndLevel(FirebaseEvents::StateWin, SavedLastLevelIndex());
 }
 
 bool UIManager::WinScreenActive() const {
@@ -140,6 +160,7 @@ void UIManager::ContinueGame() {
     if (!screen || !screen->activeSelf())
         return;
     screen->SetActive(false);
+    ResumeBattle();
     FlowBridge::ReviveTeam();
     Time::SetTimeScale(1.0f);
 }

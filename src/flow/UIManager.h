@@ -43,10 +43,24 @@ public:
     void HideInfinityTutor();
     // Deactivates the joystick's object, when it exists.
     void HideJoystic();
-    // Activates looseScreen when set, then sends "Level_End" with "Lose".
+    // Activates looseScreen when set, plays loseSound and sends "Level_End" with "Lose" — unless the
+    // battle has already ended (EndBattle).
     void ShowLooseScreen();
-    // Activates winScreen when set, then sends "Level_End" with "Win".
+    // Activates winScreen when set, plays winSound and sends "Level_End" with "Win" — unless the
+    // battle has already ended (EndBattle).
     void ShowWinScreen();
+    // Every end screen, however it is reached, comes through here first: a battle ends once, and the
+    // first of a victory and a defeat wins (the other is never shown). Returns false, doing nothing,
+    // when the battle has ended already; otherwise sends "Level_End" ("Win" or "Lose") and, on a
+    // victory, advances the level record (NextLevel::Advance) in the same frame as the reward is paid,
+    // so that the two are saved together.
+    bool EndBattle(bool victory);
+    bool BattleEnded() const { return battleEnded_; }
+    // A defeat was undone (the squad revived, the player's tower restored): the battle goes on and
+    // may end again.
+    void ResumeBattle() { battleEnded_ = false; }
+    // The win jingle, for end screens shown by others (a death match's last bot).
+    void PlayWinSound();
     // Only when looseScreen is active itself: hides it, revives the squad from the grid (when roster and
     // steering exist) and clears steering's GameOver, then sets the time scale to 1.
     void ContinueGame();
@@ -73,6 +87,7 @@ private:
     uint64_t allDiedSubscription_ = 0;
     uint64_t cashSubscription_ = 0;
     bool duplicate_ = false;
+    bool battleEnded_ = false;
 };
 
 } // namespace rs

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/audio/AudioLimiter.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
@@ -50,6 +51,8 @@ constexpr float kStandOffShrinkPerSecond = 0.8f;
 constexpr float kStuckDistance = 0.8f;
 constexpr float kStuckAfter = 1.2f;
 constexpr float kDetourSeconds = 1.0f;
+// How far off the walkable field the squad's middle or a target may be for a way between them.
+constexpr float kFieldReach = 3.0f;
 // A recruit is worth a small detour compared with the nearest bot.
 constexpr float kRecruitPreference = 10.0f;
 
@@ -664,6 +667,13 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
             holdStill = true;
         } else if (glm::length(to) > 0.3f) {
             heading = glm::normalize(to);
+            // Fences, walls and crates hold the squad: it goes round them, as a player steers round
+            // what stands in the way, along the shortest way over the walkable field.
+            const std::optional<Vec3> corner =
+                NavMesh::NextCorner(at, Vec3{target->x, at.y, target->y}, kFieldReach);
+            if (corner && glm::length(Ground(*corner) - here) > 0.3f) {
+                heading = glm::normalize(Ground(*corner) - here);
+            }
         } else {
             holdStill = true;
         }

@@ -26,8 +26,11 @@ void MergeSystem::Awake() {
     mainCamera_ = Camera::main();
     if (SaveSystem* save = SaveSystem::instance()) {
         gridObjsSave_ = &save->Data().gridObjs;
+        if (const std::string change = SaveSystem::FitGridToUnits(save->Data(), MaxLevel()); !change.empty())
+            Log::Warning("MergeSystem: " + change);
     } else {
         Log::Error("MergeSystem: no save component; the grid is not saved");
+        return;
     }
     Cell::busyCellsCount = 0;
     int atMax = 0;

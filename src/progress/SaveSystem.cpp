@@ -153,6 +153,33 @@ std::vector<std::string> SaveSystem::BringIntoRange(SaveData& data, int sceneCou
     return changes;
 }
 
+std::string SaveSystem::FitGridToUnits(SaveData& data, int highestLevel) {
+    if (highestLevel < 1)
+        return {};
+    std::string cells;
+    bool anyUnit = false;
+    for (std::size_t cell = 0; cell < data.gridObjs.size(); ++cell) {
+        std::int32_t& level = data.gridObjs[cell];
+        if (level > highestLevel) {
+            cells += (cells.empty() ? "" : ", ") + std::to_string(cell) + " (" + std::to_string(level) + ")";
+            level = highestLevel;
+        }
+        anyUnit = anyUnit || level > 0;
+    }
+    std::string change;
+    if (!cells.empty()) {
+        change = "the saved grid holds units above level " + std::to_string(highestLevel) +
+                 ", the highest there is, in cells " + cells + "; they are level " +
+                 std::to_string(highestLevel) + " now";
+    }
+    if (!anyUnit) {
+        const SaveData fresh;
+        data.gridObjs = fresh.gridObjs;
+        change = "the saved grid holds no unit; it gets the new game's unit back";
+    }
+    return change;
+}
+
 SaveSystem::Read SaveSystem::ReadRecord(const std::string& path, SaveData& record,
                                         std::string& problem) const {
     if (std::string inTheWay = Files::WhatIsInTheWay(path); !inTheWay.empty()) {

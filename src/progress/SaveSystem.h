@@ -94,6 +94,11 @@ public:
     // count (a lastLevelIndex outside its battle levels 1 … sceneCount − 1 continues where the level
     // cycle starts, at scene 1). Returns one line per value changed, for the log.
     static std::vector<std::string> BringIntoRange(SaveData& data, int sceneCount);
+    // Fits the grid to the unit templates there are (levels 1 … highestLevel), so that a player is
+    // never left without a squad: a unit above the highest level becomes one of the highest, and a
+    // grid with no unit gets the new game's unit back (a level-1 unit in cell 4). Returns what it
+    // changed, as one line to log, or "" when the grid fits. Nothing for a highestLevel below 1.
+    static std::string FitGridToUnits(SaveData& data, int highestLevel);
     // Whether the Android placement applies; the build's platform unless overridden (tests, tools).
     static bool PlatformIsAndroid();
     static void OverridePlatformIsAndroid(bool android);

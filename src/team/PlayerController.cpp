@@ -241,6 +241,10 @@ void PlayerController::FixedUpdate() {
     if (plan_.point == nullptr) {
         return;
     }
+    // A member runs after its point but not through what stands between: it slides along fences,
+    // walls and crates and stays on the walkable field (its point may lie beyond a wall the squad's
+    // centre runs along).
+    plan_.next = TeamController::HoldOnField(plan_.from, plan_.next);
     Rigidbody* body = Rb();
     if (body != nullptr) {
         body->SetVelocity(Vec3{0.0f});

@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -179,16 +180,24 @@ Vec3 TeamController::ClipAgainstWalls(const Vec3& position, const Vec3& step) {
     return into < 0.0f ? step - normal * into : step;
 }
 
+Vec3 TeamController::HoldOnField(const Vec3& from, const Vec3& to) {
+    const std::optional<Vec3> held = NavMesh::MoveAlongSurface(from, to, kFieldReach);
+    return held ? *held : to;
+}
+
 void TeamController::FixedUpdate() {
     angle_ = HeadingOf(worldFowardDirection, moveDirection_);
     const Vec3 step = ClipAgainstWalls(transform().position(),
                                        moveDirection_ * moveCoef * maxSpeed * Time::fixedDeltaTime());
+    // The wall clip keeps the centre a little off the walls it meets head on; the field holds it
+    // at corners, at gaps between rails and at the field's open edge, where the clip alone let the
+    // whole formation run off the map.
     if (Rigidbody* body = rb.Get()) {
         body->SetVelocity(Vec3{0.0f});
         body->SetAngularVelocity(Vec3{0.0f});
-        body->MovePosition(body->position() + step);
+        body->MovePosition(HoldOnField(body->position(), body->position() + step));
     } else {
-        transform().SetPosition(transform().position() + step);
+        transform().SetPosition(HoldOnField(transform().position(), transform().position() + step));
     }
     // The members' steps come after this one and read the heading set here: their plans can be worked
     // out now, all at once.

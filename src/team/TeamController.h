@@ -66,6 +66,14 @@ public:
     // How close the squad's centre may come to a wall (the formation's inner rings stay clear).
     static constexpr float kWallReach = 1.2f;
     static Vec3 ClipAgainstWalls(const Vec3& position, const Vec3& step);
+    // How far off the walkable field (the navigation mesh) a fighter may stand and still be brought
+    // back onto it by its next move.
+    static constexpr float kFieldReach = 3.0f;
+    // Where a fighter (or the squad's centre) at `from` that wants to go to `to` ends up on the
+    // walkable field: the move slides along fences, walls, rails, obstacles and the field's edge and
+    // never leaves the field (a start just off it comes back onto it). `to` itself without a
+    // navigation mesh, or from farther off the field than kFieldReach.
+    static Vec3 HoldOnField(const Vec3& from, const Vec3& to);
 
 private:
     void ShowJoystick(bool show);

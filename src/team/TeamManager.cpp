@@ -79,6 +79,13 @@ bool TeamManager::FillFromGrid() {
                    ": TeamManager needs the save record (no SaveSystem) to build the squad");
         return false;
     }
+    // A battle started without a visit to the grid (a level given on the command line) fits the
+    // saved grid to the squad's templates as the grid does.
+    if (const std::string change =
+            SaveSystem::FitGridToUnits(save->Data(), static_cast<int>(levelPrefabs.size()));
+        !change.empty()) {
+        Log::Warning(gameObject().Path() + ": " + change);
+    }
     const auto grid = save->Data().gridObjs; // a copy: building members must not see grid edits
     for (size_t cell = 0; cell < grid.size(); ++cell) {
         const int level = grid[cell];
@@ -310,7 +317,9 @@ void TeamManager::Update() {
     }
     if (enemyCheckTimer >= enemyCheckTimerInterval) {
         ScanForBots();
-        enemyCheckTimer = 0.0f;
+        // The time past the interval counts towards the next scan: the same pace at any frame rate.
+        enemyCheckTimer =
+            std::clamp(enemyCheckTimer - enemyCheckTimerInterval, 0.0f, enemyCheckTimerInterval);
     }
     enemyCheckTimer += Time::deltaTime();
 }

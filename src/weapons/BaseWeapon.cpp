@@ -12,6 +12,7 @@
 #include "team/BaseCharacter.h"
 #include "weapons/BaseAmmo.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -28,13 +29,14 @@ constexpr const char* kMuzzleFlash = "MuzzleFlash";
 void BaseWeapon::Fire(const Vec3& target) {
     if (cooldownTimer >= cooldown) {
         Shoot(target);
-        cooldownTimer = 0.0f;
+        const float late = cooldownTimer - cooldown;
+        cooldownTimer = late < kLateShot ? late : 0.0f;
     }
 }
 
 void BaseWeapon::CooldownStep() {
-    if (cooldownTimer < cooldown) {
-        cooldownTimer += Time::deltaTime();
+    if (cooldownTimer < cooldown + kLateShot) {
+        cooldownTimer = std::min(cooldownTimer + Time::deltaTime(), cooldown + kLateShot);
     }
 }
 

@@ -47,10 +47,15 @@ public:
     // firing at once is heard as a few slightly different shots, not as one loud noise.
     AudioClipRef shotClip;
 
-    // Shoots when cooldownTimer >= cooldown and then resets the timer; otherwise does nothing (the
-    // request is not queued). Needs ammoPrefab (with a projectile component), ammoSpawnPivot and
-    // baseCharacter: without them it logs a configuration error and fires nothing.
+    // Shoots when cooldownTimer >= cooldown and then starts the timer again; otherwise does nothing
+    // (the request is not queued). A shot asked for a little after the gun was ready (at the next
+    // physics step or frame that asked, up to kLateShot) keeps that little time, so that a gun
+    // fires at the same pace at any frame rate; a gun that stood ready longer starts from 0. Needs ammoPrefab
+    // (with a projectile component), ammoSpawnPivot and baseCharacter: without them it logs a configuration
+    // error and fires nothing.
     virtual void Fire(const Vec3& target);
+    // How late after the end of its cooldown a shot may come and still keep the cooldown's pace.
+    static constexpr float kLateShot = 0.1f;
 
     Transform* AmmoSpawnPivot() const { return ammoSpawnPivot.Get(); }
     void SetAmmoSpawnPivot(Transform* pivot) { ammoSpawnPivot = pivot; }
@@ -67,7 +72,7 @@ public:
 protected:
     // NearestTo from the weapon's position.
     GameObject* FindClosestObj(const std::vector<Collider*>& objs) const;
-    // if cooldownTimer < cooldown: cooldownTimer += frame time.
+    // cooldownTimer += frame time, up to cooldown + kLateShot.
     void CooldownStep();
 
 private:

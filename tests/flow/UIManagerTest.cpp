@@ -66,9 +66,9 @@ TEST_F(UIManagerTest, ACanvasWithoutItsElementsLogsAndSkipsThem) {
     Ui().HideInfinityTutor();
     Ui().ShowDeathTimer(1.0f);
     Ui().ShowWinScreen();
-    Ui().ShowLooseScreen();
+    Ui().ShowLooseScreen(); // the battle ended with the win
     Ui().ContinueGame();
-    EXPECT_EQ(BriefEvents(), (std::vector<std::string>{"Level_End 1 Win", "Level_End 1 Lose"}));
+    EXPECT_EQ(BriefEvents(), std::vector<std::string>{"Level_End 1 Win"});
 }
 
 TEST_F(UIManagerTest, ASecondControllerRemovesItselfAndTheFirstStays) {
@@ -77,7 +77,7 @@ TEST_F(UIManagerTest, ASecondControllerRemovesItselfAndTheFirstStays) {
     EXPECT_EQ(t().Find("Canvas2"), nullptr);
 }
 
-TEST_F(UIManagerTest, TheSquadsDeathShowsTheDefeatScreenOncePerNotification) {
+TEST_F(UIManagerTest, TheSquadsDeathShowsTheDefeatScreenOnceUntilAContinue) {
     StartLevel(kRoster);
     TeamManager* roster = TeamManager::instance();
     ASSERT_NE(roster, nullptr);
@@ -85,7 +85,30 @@ TEST_F(UIManagerTest, TheSquadsDeathShowsTheDefeatScreenOncePerNotification) {
     EXPECT_TRUE(Screen("LooseScreen").activeSelf());
     EXPECT_EQ(BriefEvents(), std::vector<std::string>{"Level_End 1 Lose"});
     roster->OnAllMembersDied.Invoke();
+    EXPECT_EQ(BriefEvents().size(), 1u) << "a battle ends once";
+    Ui().ContinueGame(); // the defeat is undone: the battle goes on and ends again
+    roster->OnAllMembersDied.Invoke();
     EXPECT_EQ(BriefEvents().size(), 2u);
+}
+
+// The first of a victory and a defeat ends the battle; the other shows nothing and sends nothing.
+TEST_F(UIManagerTest, ABattleEndsOnceTheFirstOfVictoryAndDefeatWins) {
+    for (const bool winFirst : {true, false}) {
+        StartLevel(kRoster);
+        const size_t before = BriefEvents().size();
+        if (winFirst) {
+            Ui().ShowWinScreen();
+            Ui().ShowLooseScreen();
+        } else {
+            Ui().ShowLooseScreen();
+            Ui().ShowWinScreen();
+        }
+        EXPECT_EQ(Screen("WinScreen").activeSelf(), winFirst);
+        EXPECT_EQ(Screen("LooseScreen").activeSelf(), !winFirst);
+        const std::vector<std::string> events = BriefEvents();
+        ASSERT_EQ(events.size(), before + 1) << winFirst;
+        EXPECT_EQ(events.back(), winFirst ? "Level_End 1 Win" : "Level_End 1 Lose");
+    }
 }
 
 TEST_F(UIManagerTest, ContinueOnlyActsOnAShownDefeatScreen) {

@@ -103,8 +103,7 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_TRUE(t.Logged("autopilot: merging two Unit_1"));
 
     // The level events, with the level's scene index and the state word: a start and a win per level
-    // (a defeat on the way adds its "Lose"). Level_05 is a death match: the battle manager shows its
-    // win screen itself, which sends no level end.
+    // (a defeat on the way adds its "Lose"), however the level is won (Level_05 is a death match).
     std::vector<std::tuple<std::string, int64_t, std::string>> sent;
     for (const auto& e : Autopilot::ReadSentEvents()) {
         if (e.state != "Lose") {
@@ -115,9 +114,7 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     for (size_t i = 0; i < levels.size(); ++i) {
         const int64_t index = static_cast<int64_t>(i) + 1;
         wanted.emplace_back("Level_Start", index, "Start");
-        if (levels[i] != "Level_05") {
-            wanted.emplace_back("Level_End", index, "Win");
-        }
+        wanted.emplace_back("Level_End", index, "Win");
     }
     EXPECT_EQ(sent, wanted) << autopilot.Summary();
 

@@ -387,6 +387,39 @@ TEST_F(SaveSystemTest, ValuesOutOfRangeAreBroughtIntoRangeWithOneLineEach) {
     EXPECT_EQ(Saved(game), expected);
 }
 
+// A saved grid is fitted to the unit templates there are, so that a battle never starts without a
+// squad: levels above the highest become the highest (said once, naming the cells), and a grid with
+// no unit gets the new game's unit back.
+TEST(SaveGridFit, UnitsAboveTheHighestLevelBecomeItAndAnEmptyGridGetsTheNewGamesUnit) {
+    using Grid = std::array<std::int32_t, SaveData::kGridCells>;
+    struct Case {
+        const char* what;
+        Grid saved;
+        Grid fitted;
+        const char* said; // "" when nothing changes
+    };
+    const Case cases[] = {
+        {"levels 7 and 100 of 6",
+         {7, 0, 2, 0, 0, 100, 0, 0, 6},
+         {6, 0, 2, 0, 0, 6, 0, 0, 6},
+         "cells 0 (7), 5 (100)"},
+        {"no unit at all", {0, -1, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 0}, "no unit"},
+        {"a grid that fits", {1, 2, 3, 4, 5, 6, -1, 0, 0}, {1, 2, 3, 4, 5, 6, -1, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SaveData data;
+        data.gridObjs = c.saved;
+        const std::string said = SaveSystem::FitGridToUnits(data, 6);
+        EXPECT_EQ(data.gridObjs, c.fitted) << c.what;
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(said, "") << c.what;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        }
+        EXPECT_EQ(SaveSystem::FitGridToUnits(data, 6), "") << c.what << ": fitted once, said once";
+    }
+}
+
 TEST_F(SaveSystemTest, StaleTemporariesOfKilledWritersAreRemovedAtStart) {
     const std::string save = game.savePath().string();
     ProgressScenes::WriteSave(save, Played());

@@ -63,25 +63,29 @@ TEST_F(Roster, BuildsOneMemberPerOccupiedCellInGridOrder) {
     EXPECT_EQ(team->Points().size(), 2u);
 }
 
-TEST_F(Roster, EmptyGridIsOnlyLogged) {
+// A battle never starts without a squad: a grid with no unit gets the new game's unit back.
+TEST_F(Roster, AnEmptyGridGetsTheNewGamesUnit) {
     Load({0, 0, 0, 0, 0, 0, 0, 0, 0});
     t.Frame();
-    EXPECT_EQ(team->MemberCount(), 0u);
-    EXPECT_TRUE(t.Logged("There is no teammates in the team!"));
+    EXPECT_EQ(team->MemberCount(), 1u);
+    EXPECT_TRUE(t.Logged("holds no unit"));
+    EXPECT_FALSE(t.Logged("There is no teammates in the team!"));
+    EXPECT_EQ(SaveSystem::instance()->Data().gridObjs[4], 1);
 }
 
 TEST_F(Roster, BadInputIsLoggedAndStopsOnlyThatOperation) {
-    // Level 3 has no template: the fill stops at that cell.
+    // Level 3 has no template: it is brought to the highest there is, level 2.
     Load({1, 3, 1, 0, 0, 0, 0, 0, 0}, "", "", test::LevelPrefabs(2));
     t.Frame();
-    EXPECT_EQ(team->MemberCount(), 1u);
-    EXPECT_TRUE(t.Logged("no template for level 3"));
+    EXPECT_EQ(team->MemberCount(), 3u);
+    EXPECT_TRUE(t.Logged("above level 2"));
+    EXPECT_FALSE(t.Logged("no template for level"));
     EXPECT_FALSE(t.Logged("There is no teammates"));
     // Removing a non-member is refused.
     GameObject& stranger = t.world().CreateObject("Stranger");
     team->RemoveMember(stranger);
     EXPECT_TRUE(t.Logged("not in the squad"));
-    EXPECT_EQ(team->MemberCount(), 1u);
+    EXPECT_EQ(team->MemberCount(), 3u);
     EXPECT_EQ(allDied, 0);
     t.Frame(3);
     EXPECT_NE(t.Find("Stranger"), nullptr);

@@ -6,15 +6,18 @@
 #include "flow/FlowModule.h"
 #include "platform/animation/Animator.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "progress/ProgressModule.h"
 #include "props/PropsModule.h"
+#include "team/BaseCharacter.h"
 #include "team/TeamModule.h"
 #include "tuning/PlayerControllerOld.h"
 #include "tuning/TuningModule.h"
 #include "weapons/WeaponsModule.h"
+#include "weapons/launcher/Bomb.h"
 #include "weapons/launcher/LauncherModule.h"
 #include "weapons/launcher/WeaponManager.h"
 
@@ -116,6 +119,38 @@ TEST(SandboxSceneTest, TheJoystickWalksTheFighterToThePickupAndTheDummiesStandOn
         const GameObject* dummy = t.Get<TowerManager>(tower)->Owner();
         ASSERT_NE(dummy, nullptr);
         EXPECT_NEAR(dummy->transform().position().y, 0.0f, 0.05f);
+    }
+    for (const std::string& e : t.Errors()) {
+        ADD_FAILURE() << e;
+    }
+}
+
+// The towers' target dummies are targets: a hit takes health off them (and the last one fells them),
+// and a blast beside one pushes it a step, not across the arena. The sandbox's earlier fighter has the
+// model parts its clips animate (no warning about a missing child).
+TEST(SandboxSceneTest, TargetDummiesTakeDamageAndStandUpToABlast) {
+    TestEngine t;
+    RegisterSandboxModules(t);
+    ASSERT_TRUE(t.LoadSceneFile(kSandbox));
+    t.Frame(120); // the dummies land
+    EXPECT_FALSE(t.Logged("no child")) << "a clip animates a part the model lacks";
+    for (const char* tower : {"Tower_1", "Tower_2"}) {
+        SCOPED_TRACE(tower);
+        GameObject* dummy = t.Get<TowerManager>(tower)->Owner();
+        ASSERT_NE(dummy, nullptr);
+        auto* fighter = dummy->GetComponent<BaseCharacter>();
+        ASSERT_NE(fighter, nullptr);
+        const int health = fighter->Health();
+        fighter->Damage(10);
+        EXPECT_EQ(fighter->Health(), health - 10);
+
+        const Vec3 before = dummy->transform().position();
+        dummy->GetComponent<Rigidbody>()->AddExplosionForce(Bomb::explosionForce,
+                                                            before + Vec3{-1.0f, 0.5f, 0.0f}, 5.0f);
+        t.Frame(180);
+        EXPECT_LT(glm::distance(dummy->transform().position(), before), 2.0f);
+        fighter->Damage(fighter->Health());
+        EXPECT_TRUE(fighter->IsDead());
     }
     for (const std::string& e : t.Errors()) {
         ADD_FAILURE() << e;

@@ -34,17 +34,23 @@ TEST_F(WeaponTest, CooldownGatesShots) {
 
     slow.Fire(far);
     EXPECT_EQ(Projectiles().size(), 3u) << "a new weapon waits its cooldown before the first shot";
-    t.Frame(31); // a little over 0.5 s
+    t.Frame(31); // a frame over 0.5 s
     slow.Fire(far);
-    EXPECT_EQ(slow.cooldownTimer, 0.0f);
+    // The frame the shot came late is kept: the gun keeps its pace however the frames fall.
+    EXPECT_NEAR(slow.cooldownTimer, 1.0f / 60.0f, 1e-4f);
     const size_t afterShot = Projectiles().size();
-    t.Frame(18); // 0.3 s
+    t.Frame(17); // 0.3 s since the gun was ready
     slow.Fire(far);
     EXPECT_EQ(Projectiles().size(), afterShot) << "0.3 s after a shot the request is dropped";
     EXPECT_NEAR(slow.cooldownTimer, 0.3f, 1e-3f);
-    t.Frame(13);
+    t.Frame(12);
     slow.Fire(far);
-    EXPECT_EQ(Projectiles().size(), afterShot + 1);
+    EXPECT_EQ(Projectiles().size(), afterShot + 1) << "0.5 s after the last shot was due";
+
+    t.Frame(60); // a gun that stood ready a while starts its next cooldown from 0
+    EXPECT_FLOAT_EQ(slow.cooldownTimer, 0.5f + BaseWeapon::kLateShot);
+    slow.Fire(far);
+    EXPECT_EQ(slow.cooldownTimer, 0.0f);
 }
 
 TEST_F(WeaponTest, KnifeNeverShootsNorResetsItsTimer) {

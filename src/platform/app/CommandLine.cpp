@@ -26,8 +26,10 @@ std::string CommandLine::Usage() {
        ringsquad save reset [--yes] [--data-dir DIR]   put the default save record in place
 
 options:
-  --headless            run without window, GL or audio device, with a fixed 1/60 s frame time
+  --headless            run without window, GL or audio device, with a fixed frame time (1/60 s)
   --frames N            stop after N frames (headless default: 600)
+  --frame-time T        the headless run's frame time in seconds, a number or a fraction such as
+                        1/20 (default 1/60; 0.001 to 0.25); scripted input still counts frames
   --scene INDEX|NAME    start in this scene: scene 0 loads first, the requested scene at the end
                         of the first frame (a load the game itself asks for in that frame gives way)
   --input FILE          scripted input, one event a line ('#' comments); frames count from 0:
@@ -86,6 +88,28 @@ bool CommandLine::DefaultGles() {
 #endif
 }
 
+std::optional<double> CommandLine::ParseFrameTime(const std::string& text) {
+    double value = 0.0;
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        if (!ToNumber(text, value)) {
+            return std::nullopt;
+        }
+    } else {
+        double numerator = 0.0;
+        double denominator = 0.0;
+        if (!ToNumber(text.substr(0, slash), numerator) || !ToNumber(text.substr(slash + 1), denominator) ||
+            !(denominator > 0.0)) {
+            return std::nullopt;
+        }
+        value = numerator / denominator;
+    }
+    if (!(value >= 0.001 && value <= 0.25)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& argv, std::string& error) {
     CommandLine cl;
     size_t i = 1;
@@ -122,6 +146,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.frames = n;
+        } else if (a == "--frame-time") {
+            auto v = value(a);
+            const std::optional<double> seconds = v ? ParseFrameTime(*v) : std::nullopt;
+            if (!seconds) {
+                error = error.empty() ? "--frame-time needs seconds from 0.001 to 0.25, such as 0.05 or 1/20"
+                                      : error;
+                return std::nullopt;
+            }
+            cl.frameTime = seconds;
         } else if (a == "--scene") {
             auto v = value(a);
             if (!v || v->empty()) {
@@ -239,6 +272,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 (cl.soakSeconds ? "a --soak run" : "a --headless run") +
                 " draws nothing (leave that out; where there is no display, run under xvfb-run or with "
                 "SDL_VIDEODRIVER=offscreen)";
+        return std::nullopt;
+    }
+    if (cl.frameTime && !cl.headless) {
+        error = "--frame-time goes with --headless (a window runs at the display's pace)";
         return std::nullopt;
     }
     if (cl.autoplayLevels && (!cl.autoplay || cl.frames)) {

@@ -80,7 +80,7 @@ int HeadlessRunner::Run(Engine& engine, const CommandLine& options, FrameHook ho
         return 1;
     }
     const int64_t frames = options.frames.value_or(600);
-    const float frameTime = 1.0f / 60.0f;
+    const float frameTime = static_cast<float>(options.frameTime.value_or(1.0 / 60.0));
     for (int64_t frame = 0; frame < frames; ++frame) {
         bool keepGoing = true;
         if (script) {

@@ -10,8 +10,8 @@ namespace rs {
 
 class Engine;
 
-// The game's frame loop without a window: a fixed 1/60 s frame time, scripted input, and the
-// --scene, --frames, --dump options. Returns the process exit status.
+// The game's frame loop without a window: a fixed frame time (1/60 s, or --frame-time), scripted
+// input, and the --scene, --frames, --dump options. Returns the process exit status.
 class HeadlessRunner {
 public:
     // Called once per frame before the engine runs it (the autopilot feeds its touches here).

@@ -16,4 +16,14 @@ std::optional<Vec3> NavMesh::SamplePosition(const Vec3& point, float maxDistance
     return mesh != nullptr ? mesh->SamplePosition(point, maxDistance) : std::nullopt;
 }
 
+std::optional<Vec3> NavMesh::NextCorner(const Vec3& from, const Vec3& to, float reach) {
+    const NavMeshData* mesh = Current();
+    return mesh != nullptr ? mesh->NextCorner(from, to, reach) : std::nullopt;
+}
+
+std::optional<Vec3> NavMesh::MoveAlongSurface(const Vec3& from, const Vec3& to, float reach) {
+    const NavMeshData* mesh = Current();
+    return mesh != nullptr ? mesh->MoveAlongSurface(from, to, reach) : std::nullopt;
+}
+
 } // namespace rs

@@ -135,6 +135,76 @@ NavMeshData::PolyRef NavMeshData::FindNearestPoly(const Vec3& point, const Vec3&
     return ref;
 }
 
+std::optional<Vec3> NavMeshData::MoveAlongSurface(const Vec3& from, const Vec3& to, float reach) const {
+    if (!Finite(from) || !Finite(to) || !std::isfinite(reach)) {
+        Log::Error("NavMeshData::MoveAlongSurface: a point or the reach is not a finite number");
+        return std::nullopt;
+    }
+    Vec3 start{0.0f};
+    const PolyRef startRef = FindNearestPoly(from, Vec3(reach, 2.0f * reach, reach), &start);
+    if (startRef == 0) {
+        return std::nullopt;
+    }
+    // Detour slides within the polygons it visits; a step of a fighter crosses a handful.
+    constexpr int kMaxVisited = 16;
+    dtPolyRef visited[kMaxVisited];
+    int visitedCount = 0;
+    const float end[3] = {to.x, to.y, to.z};
+    float result[3] = {start.x, start.y, start.z};
+    const float startPos[3] = {start.x, start.y, start.z};
+    if (dtStatusFailed(query_->moveAlongSurface(startRef, startPos, end, filter_.get(), result, visited,
+                                                &visitedCount, kMaxVisited))) {
+        return Vec3(start.x, to.y, start.z);
+    }
+    return Vec3(result[0], to.y, result[2]);
+}
+
+std::optional<Vec3> NavMeshData::NextCorner(const Vec3& from, const Vec3& to, float reach) const {
+    if (!Finite(from) || !Finite(to) || !std::isfinite(reach)) {
+        Log::Error("NavMeshData::NextCorner: a point or the reach is not a finite number");
+        return std::nullopt;
+    }
+    const Vec3 extents(reach, 2.0f * reach, reach);
+    Vec3 start{0.0f};
+    Vec3 end{0.0f};
+    const PolyRef startRef = FindNearestPoly(from, extents, &start);
+    const PolyRef endRef = FindNearestPoly(to, extents, &end);
+    if (startRef == 0 || endRef == 0) {
+        return std::nullopt;
+    }
+    constexpr int kMaxPath = 256;
+    dtPolyRef path[kMaxPath];
+    int pathCount = 0;
+    const float startPos[3] = {start.x, start.y, start.z};
+    float endPos[3] = {end.x, end.y, end.z};
+    if (dtStatusFailed(query_->findPath(startRef, endRef, startPos, endPos, filter_.get(), path, &pathCount,
+                                        kMaxPath)) ||
+        pathCount == 0) {
+        return std::nullopt;
+    }
+    if (path[pathCount - 1] != endRef) {
+        // A partial way ends at the point of its last polygon nearest to the goal.
+        float nearest[3];
+        if (dtStatusFailed(query_->closestPointOnPoly(path[pathCount - 1], endPos, nearest, nullptr))) {
+            return std::nullopt;
+        }
+        endPos[0] = nearest[0];
+        endPos[1] = nearest[1];
+        endPos[2] = nearest[2];
+    }
+    constexpr int kCorners = 3;
+    float corners[kCorners * 3];
+    int cornerCount = 0;
+    if (dtStatusFailed(query_->findStraightPath(startPos, endPos, path, pathCount, corners, nullptr, nullptr,
+                                                &cornerCount, kCorners)) ||
+        cornerCount == 0) {
+        return std::nullopt;
+    }
+    // The first corner is the start itself.
+    const int next = cornerCount > 1 ? 1 : 0;
+    return Vec3(corners[next * 3], corners[next * 3 + 1], corners[next * 3 + 2]);
+}
+
 std::optional<Vec3> NavMeshData::SamplePosition(const Vec3& point, float maxDistance) const {
     if (!Finite(point) || !std::isfinite(maxDistance)) {
         Log::Error("NavMeshData::SamplePosition: the point or the distance is not a finite number");

@@ -38,6 +38,18 @@ public:
     // Nearest polygon within a box of the given half extents, or 0; `nearest` receives the point.
     PolyRef FindNearestPoly(const Vec3& point, const Vec3& halfExtents, Vec3* nearest = nullptr) const;
 
+    // Moves from `from` towards `to` over the mesh, sliding along its edges (walls, obstacles, the
+    // floor's end) as a body pushed against them would: the point reached, always on the mesh, at
+    // `to`'s height. A start off the mesh is taken from its nearest mesh point within `reach`
+    // (horizontally; twice that vertically); nothing when there is none, or for non-finite input.
+    std::optional<Vec3> MoveAlongSurface(const Vec3& from, const Vec3& to, float reach) const;
+
+    // Where to head for next on the shortest way over the mesh from `from` to `to`: the way's first
+    // turn, or its end (`to`, or the mesh point nearest to it that the way reaches). Both points are
+    // taken from their nearest mesh points within `reach` (as MoveAlongSurface); nothing when either
+    // has none.
+    std::optional<Vec3> NextCorner(const Vec3& from, const Vec3& to, float reach) const;
+
     // Polygons joined by walkable links share an island; 0 for an unknown polygon.
     int IslandOf(PolyRef poly) const;
 

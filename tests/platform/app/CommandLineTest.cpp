@@ -30,6 +30,9 @@ TEST(CommandLineTest, OptionsAndCommands) {
     EXPECT_FALSE(cl->autoplayLevels);
     EXPECT_EQ(Parse({"--autoplay", "--levels", "5"}, error)->autoplayLevels, 5);
     EXPECT_EQ(Parse({"--autoplay", "--levels", "all"}, error)->autoplayLevels, 0);
+    EXPECT_FALSE(cl->frameTime);
+    EXPECT_DOUBLE_EQ(*Parse({"--headless", "--frame-time", "1/20"}, error)->frameTime, 0.05);
+    EXPECT_DOUBLE_EQ(*Parse({"--headless", "--frame-time", "0.0083"}, error)->frameTime, 0.0083);
     auto save = Parse({"save", "reset", "--yes"}, error);
     ASSERT_TRUE(save) << error;
     EXPECT_EQ(save->command, "save");
@@ -77,6 +80,13 @@ TEST(CommandLineTest, WrongArgumentsAreNamed) {
         {"--autoplay", "--levels", "0"},
         {"--autoplay", "--levels", "most"},
         {"--autoplay", "--frames", "60", "--levels", "2"},
+        {"--frame-time", "1/20"},
+        {"--headless", "--frame-time"},
+        {"--headless", "--frame-time", "0"},
+        {"--headless", "--frame-time", "1/0"},
+        {"--headless", "--frame-time", "1/2"},
+        {"--headless", "--frame-time", "-1/20"},
+        {"--headless", "--frame-time", "fast"},
     };
     for (const auto& words : bad) {
         std::string error;

@@ -2,6 +2,7 @@
 
 #include "NavTestLevels.h"
 
+#include <cmath>
 #include <limits>
 
 namespace rs {
@@ -81,6 +82,64 @@ TEST(NavMeshDataTest, SeparateFloorsAreSeparateIslands) {
     EXPECT_EQ(mesh.IslandOf(left), mesh.IslandOf(leftEdge));
     EXPECT_NE(mesh.IslandOf(left), mesh.IslandOf(right));
     EXPECT_EQ(mesh.IslandOf(0), 0);
+}
+
+// A wall across the middle of a floor of ±10 m (x −4 … 4 at z = 0): a fighter's move slides along it
+// and along the floor's end, and a way goes round its end.
+class SurfaceMoveTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mesh_ = test::BuildFloor(10.0f, {{Vec3(0.0f, 1.0f, 0.0f), Vec3(4.0f, 1.0f, 0.3f)}}).release();
+    }
+    static void TearDownTestSuite() {
+        delete mesh_;
+        mesh_ = nullptr;
+    }
+    static NavMeshData* mesh_;
+    static constexpr float kReach = 3.0f;
+};
+NavMeshData* SurfaceMoveTest::mesh_ = nullptr;
+
+TEST_F(SurfaceMoveTest, AMoveStopsAtWallsAndTheFloorsEndAndSlidesAlongThem) {
+    ASSERT_NE(mesh_, nullptr);
+    const float wallSide = -0.3f - NavMeshSettings{}.agentRadius + 0.1f; // the walkable edge, give or take
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+        float maxZ, minX;
+    };
+    const Case cases[] = {
+        {"head on into the wall", {0, 0, -2}, {0, 0, 2}, wallSide, -0.1f},
+        {"at a slant: slides along it", {0, 0, -1.5f}, {1.5f, 0, 1.5f}, wallSide, 1.2f},
+        {"over the floor's end", {0, 0, 8}, {0, 0, 12}, 9.5f, -0.1f},
+        {"from off the floor back onto it", {0, 0, 11}, {0, 0, 11.5f}, 9.5f, -0.1f},
+        {"a free move is made in full", {-7, 0, -3}, {-6, 0, 3}, 3.01f, -6.01f},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Vec3> end = mesh_->MoveAlongSurface(c.from, c.to, kReach);
+        ASSERT_TRUE(end) << c.name;
+        EXPECT_LE(end->z, c.maxZ) << c.name;
+        EXPECT_GE(end->x, c.minX) << c.name;
+        EXPECT_FLOAT_EQ(end->y, c.to.y) << c.name;
+        EXPECT_NE(mesh_->FindNearestPoly(*end, Vec3(0.05f, 1.0f, 0.05f)), 0u)
+            << c.name << ": not on the floor";
+    }
+    EXPECT_FALSE(mesh_->MoveAlongSurface(Vec3(0, 0, 30), Vec3(0, 0, 31), kReach)) << "far off the floor";
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(mesh_->MoveAlongSurface(Vec3(inf, 0, 0), Vec3(0, 0, 1), kReach));
+}
+
+TEST_F(SurfaceMoveTest, TheNextCornerOfAWayGoesRoundTheWall) {
+    ASSERT_NE(mesh_, nullptr);
+    const std::optional<Vec3> corner = mesh_->NextCorner(Vec3(1, 0, -3), Vec3(1, 0, 3), kReach);
+    ASSERT_TRUE(corner);
+    EXPECT_GE(std::abs(corner->x), 4.0f) << "round one of the wall's ends";
+    EXPECT_LT(corner->z, 0.5f);
+    const std::optional<Vec3> open = mesh_->NextCorner(Vec3(-7, 0, -3), Vec3(-7, 0, 3), kReach);
+    ASSERT_TRUE(open);
+    EXPECT_NEAR(open->x, -7.0f, 0.05f) << "nothing in the way: straight to the goal";
+    EXPECT_NEAR(open->z, 3.0f, 0.05f);
+    EXPECT_FALSE(mesh_->NextCorner(Vec3(0, 0, -3), Vec3(0, 0, 40), kReach)) << "a goal far off the floor";
 }
 
 } // namespace
