@@ -30,6 +30,27 @@ World::~World() {
     Clear();
 }
 
+void World::PushMoved(Transform& moved) {
+    const std::lock_guard<std::mutex> guard(movedLock_);
+    moved_.push_back(&moved);
+}
+
+void World::DropMoved(Transform& gone) {
+    const std::lock_guard<std::mutex> guard(movedLock_);
+    std::replace(moved_.begin(), moved_.end(), &gone, static_cast<Transform*>(nullptr));
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& into) {
+    into.clear();
+    const std::lock_guard<std::mutex> guard(movedLock_);
+    std::swap(into, moved_);
+    for (Transform* t : into) {
+        if (t != nullptr) {
+            t->onMovedList_ = false;
+        }
+    }
+}
+
 GameObject& World::NewObject(std::string name, Transform* parent, bool isTemplate) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
@@ -345,6 +366,13 @@ void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*
     }
 }
 
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    if (const std::vector<GameObject*>* tagged = index_.ObjectsWithTag(tag)) {
+        out.insert(out.end(), tagged->begin(), tagged->end());
+    }
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
     if (const std::vector<GameObject*>* tagged = index_.ObjectsWithTag(tag)) {
         for (GameObject* object : *tagged) {
@@ -570,6 +598,9 @@ void World::Clear() {
             if (onComponentDestroyed_) {
                 onComponentDestroyed_(*c);
             }
+        }
+        for (Transform* child : object.transform_.children_) {
+            child->parent_ = nullptr; // objects made later than their parent go after it
         }
         object.transform_.children_.clear();
         object.transform_.parent_ = nullptr;

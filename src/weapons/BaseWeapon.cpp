@@ -45,13 +45,11 @@ void BaseWeapon::AutoAim() {
     // Storage kept by the weapon: a battle's guns aim hundreds of times a second.
     std::vector<Collider*>& found = aimFound_;
     std::vector<Collider*>& kept = aimKept_;
-    Physics::OverlapSphere(origin, autoAimDistance, found, aimMask.value);
+    // Only "Bot" and "Mark" colliders can be kept: the physics answers from its list of those.
+    Physics::OverlapSphereTagged(origin, autoAimDistance, "Bot", "Mark", found, aimMask.value);
     kept.clear();
     for (Collider* c : found) {
         const GameObject& obj = c->gameObject();
-        if (!obj.CompareTag("Bot") && !obj.CompareTag("Mark")) {
-            continue;
-        }
         if (!(math::Angle(obj.transform().position() - origin, forward) < autoAimAngle)) {
             continue;
         }
