@@ -1,7 +1,9 @@
 #include "weapons/BaseWeapon.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
@@ -14,6 +16,7 @@
 
 #include <glm/geometric.hpp>
 #include <limits>
+#include <memory>
 
 namespace rs {
 namespace {
@@ -26,16 +29,69 @@ constexpr const char* kMuzzleFlash = "MuzzleFlash";
 } // namespace
 
 void BaseWeapon::Fire(const Vec3& target) {
-    if (cooldownTimer >= cooldown) {
+    if (cooldownTimer >= ReadyAt()) {
         Shoot(target);
         cooldownTimer = 0.0f;
+        fired_ = true;
     }
 }
 
 void BaseWeapon::CooldownStep() {
-    if (cooldownTimer < cooldown) {
+    if (cooldownTimer < ReadyAt()) {
         cooldownTimer += Time::deltaTime();
     }
+}
+
+namespace {
+
+// Guns made in one frame on one side (bots or not), counted while that frame lasts.
+struct MadeTogether {
+    int32_t engine = 0; // the engine's first instance id: engines come and go in one process
+    int64_t frame = -1;
+    std::shared_ptr<int> count;
+};
+
+MadeTogether& BatchOf(bool bot) {
+    static MadeTogether batches[2];
+    return batches[bot ? 1 : 0];
+}
+
+} // namespace
+
+void BaseWeapon::Awake() {
+    const Engine* engine = Engine::Current();
+    const int32_t engineId = engine != nullptr ? engine->FirstInstanceID() : 0;
+    MadeTogether& batch = BatchOf(gameObject().CompareTag("Bot"));
+    if (!batch.count || batch.engine != engineId || batch.frame != Time::frameCount()) {
+        batch = MadeTogether{engineId, Time::frameCount(), std::make_shared<int>(0)};
+    }
+    ++*batch.count;
+    madeWith_ = batch.count;
+}
+
+float BaseWeapon::FirstShotShare() {
+    if (firstShotShare_ < 0.0f) {
+        const BaseCharacter* carrier = baseCharacter.Get();
+        const Object& fighter =
+            carrier != nullptr ? static_cast<const Object&>(carrier->gameObject()) : *this;
+        const Engine* engine = Engine::Current();
+        const int32_t key = engine != nullptr ? engine->RunInstanceID(fighter) : fighter.GetInstanceID();
+        firstShotShare_ = Random::KeyedShare(static_cast<uint32_t>(key));
+    }
+    return firstShotShare_;
+}
+
+float BaseWeapon::ReadyAt() {
+    if (fired_) {
+        return cooldown;
+    }
+    // Decided once the plain cooldown has run out, frames after the gun was made, when its batch is
+    // complete.
+    if (madeWith_ && cooldownTimer >= cooldown) {
+        phased_ = *madeWith_ > kVolleyBatch;
+        madeWith_.reset();
+    }
+    return phased_ ? cooldown * (1.0f + FirstShotShare()) : cooldown;
 }
 
 void BaseWeapon::AutoAim() {
