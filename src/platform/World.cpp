@@ -251,12 +251,21 @@ void World::DisableComponent(Component& component) {
 void World::RefreshActivation(GameObject& object) {
     // First settle activeInHierarchy for the whole subtree, then deliver the calls parent first:
     // a component waking up finds the active objects below it (a fighter's gun, its health bar).
-    std::vector<GameObject*> changed;
+    // A wake-up may switch other objects on or off, so each depth of these calls has lists of its
+    // own, kept from call to call (spare shots go on and off hundreds of times a second).
+    if (activationDepth_ == activationScratch_.size()) {
+        activationScratch_.emplace_back();
+    }
+    ActivationScratch& scratch = activationScratch_[activationDepth_];
+    std::vector<GameObject*>& changed = scratch.changed;
+    changed.clear();
     MarkActivation(object, changed);
     if (changed.empty()) {
         return;
     }
-    std::vector<Ref<GameObject>> order(changed.begin(), changed.end());
+    std::vector<Ref<GameObject>>& order = scratch.order;
+    order.assign(changed.begin(), changed.end());
+    ++activationDepth_;
     for (const Ref<GameObject>& ref : order) {
         GameObject* o = ref.Get();
         if (!o) {
@@ -277,6 +286,7 @@ void World::RefreshActivation(GameObject& object) {
             routines_.StopAllForObject(o);
         }
     }
+    --activationDepth_;
 }
 
 void World::MarkActivation(GameObject& object, std::vector<GameObject*>& changed) {
@@ -540,8 +550,13 @@ void World::FlushDestroyed(double gameTime) {
     ++flushDepth_;
     // OnDestroy may ask for more removals; those due now are handled in the same flush.
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-        std::vector<ObjectHandle> due;
-        std::vector<PendingDestroy> later;
+        // The outermost flush keeps its lists from frame to frame; a nested one has its own.
+        std::vector<ObjectHandle> nestedDue;
+        std::vector<PendingDestroy> nestedLater;
+        std::vector<ObjectHandle>& due = flushDepth_ == 1 ? flushDue_ : nestedDue;
+        std::vector<PendingDestroy>& later = flushDepth_ == 1 ? flushLater_ : nestedLater;
+        due.clear();
+        later.clear();
         for (const PendingDestroy& p : destroyQueue_) {
             if (p.due <= gameTime + 1e-9) {
                 due.push_back(p.handle);
@@ -552,7 +567,7 @@ void World::FlushDestroyed(double gameTime) {
         if (due.empty()) {
             break;
         }
-        destroyQueue_ = std::move(later);
+        std::swap(destroyQueue_, later);
         for (const ObjectHandle handle : due) {
             Object* target = Object::Resolve(handle);
             if (auto* object = dynamic_cast<GameObject*>(target)) {

@@ -5,6 +5,7 @@
 #include "platform/RoutineScheduler.h"
 #include "platform/WorldIndex.h"
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,6 +169,14 @@ private:
     int suspended_ = 0;
     mutable WorldIndex index_;
     mutable std::vector<Component*> typeScratch_;
+    struct ActivationScratch {
+        std::vector<GameObject*> changed;
+        std::vector<Ref<GameObject>> order;
+    };
+    std::deque<ActivationScratch> activationScratch_; // one per depth of RefreshActivation
+    size_t activationDepth_ = 0;
+    std::vector<ObjectHandle> flushDue_;
+    std::vector<PendingDestroy> flushLater_;
     // Pushed from the worker threads that place objects in parallel too, hence the lock.
     std::mutex movedLock_;
     std::vector<Transform*> moved_;
