@@ -73,6 +73,13 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
     SetRotation(r);
 }
 
+void Transform::SetPositionAndRotationPlaced(const Vec3& p, const Quat& r) {
+    const bool listed = onMovedList_;
+    onMovedList_ = true; // NoteMoved takes it for listed already
+    SetPositionAndRotation(p, r);
+    onMovedList_ = listed;
+}
+
 Mat4 Transform::localToWorldMatrix() const {
     const Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;

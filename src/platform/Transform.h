@@ -34,6 +34,10 @@ public:
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& r);
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
+    // The same for the physics' write-back of a body's pose when the body's collider is the only
+    // bound one in this subtree: that collider is where the pose says already, so the move does not
+    // go on the moved list (a battle writes back hundreds of bodies a step).
+    void SetPositionAndRotationPlaced(const Vec3& p, const Quat& r);
     Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CloneMap.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
@@ -31,8 +32,13 @@ World::~World() {
 }
 
 void World::PushMoved(Transform& moved) {
-    const std::lock_guard<std::mutex> guard(movedLock_);
-    moved_.push_back(&moved);
+    // Only the parallel loops push from several threads at once.
+    if (Parallel::ThreadCount() > 1) {
+        const std::lock_guard<std::mutex> guard(movedLock_);
+        moved_.push_back(&moved);
+    } else {
+        moved_.push_back(&moved);
+    }
 }
 
 void World::DropMoved(Transform& gone) {

@@ -323,15 +323,6 @@ void PhysicsSystem::SyncTransforms() {
     // Every query asks for this, hundreds of times a step in a battle: only the transforms moved
     // since the last call are looked at, and of their subtrees only the branches that carry a body.
     engine_.world().TakeMovedTransforms(moved_);
-    // The worker threads push in any order; bodies are placed in one order of their own, so that
-    // Bullet's tree, and with it the run, is the same on any number of threads.
-    if (moved_.size() > 1) {
-        std::sort(moved_.begin(), moved_.end(), [](const Transform* a, const Transform* b) {
-            const int32_t ia = a != nullptr ? a->gameObject().GetInstanceID() : 0;
-            const int32_t ib = b != nullptr ? b->gameObject().GetInstanceID() : 0;
-            return ia < ib;
-        });
-    }
     for (Transform* t : moved_) {
         if (t != nullptr) {
             SyncSubtree(*t);
@@ -373,9 +364,16 @@ void PhysicsSystem::WriteBack() {
         const Quat rotation = world_.GetRotation(c->handle_);
         Transform& bodyTransform = body->transform();
         Transform& own = c->transform();
+        // The body's collider is placed already: with no other bound collider below the body's
+        // object, the move needs no place on the moved list.
+        const bool alone = bodyTransform.boundCollidersBelow() == 1;
         if (&own == &bodyTransform) {
             if (own.position() != position || own.rotation() != rotation) {
-                own.SetPositionAndRotation(position, rotation);
+                if (alone) {
+                    own.SetPositionAndRotationPlaced(position, rotation);
+                } else {
+                    own.SetPositionAndRotation(position, rotation);
+                }
             }
         } else {
             // The collider sits below the body's object: move the object so that the collider
@@ -384,8 +382,12 @@ void PhysicsSystem::WriteBack() {
             const Vec3 relativePosition = inverse * (own.position() - bodyTransform.position());
             const Quat relativeRotation = inverse * own.rotation();
             const Quat objectRotation = glm::normalize(rotation * glm::inverse(relativeRotation));
-            bodyTransform.SetPositionAndRotation(position - objectRotation * relativePosition,
-                                                 objectRotation);
+            const Vec3 objectPosition = position - objectRotation * relativePosition;
+            if (alone) {
+                bodyTransform.SetPositionAndRotationPlaced(objectPosition, objectRotation);
+            } else {
+                bodyTransform.SetPositionAndRotation(objectPosition, objectRotation);
+            }
         }
         c->syncedVersion_ = own.Version();
     }
