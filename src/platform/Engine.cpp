@@ -28,6 +28,7 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), templates_(world_), builder_(world_, templates_, project_) {
     templates_.SetBuilder(&builder_);
+    firstInstanceId_ = Object::NextInstanceID();
     previous_ = g_current;
     g_current = this;
     Random::InitState(options_.seed);

@@ -68,6 +68,11 @@ public:
     TimeState& time() { return time_; }
     const FrameTimings& timings() const { return timings_; }
     const EngineOptions& options() const { return options_; }
+    // An object's instance id counted from this engine's start: the same object of two runs of the
+    // same scene and input in one process gets the same number (instance ids are process-wide).
+    int32_t RunInstanceID(const Object& object) const { return object.GetInstanceID() - firstInstanceId_; }
+    // The first instance id of this engine's time: no two engines of a process share it.
+    int32_t FirstInstanceID() const { return firstInstanceId_; }
 
     void AddSystem(std::unique_ptr<EngineSystem> system);
     template <typename T> T* GetSystem() const {
@@ -141,6 +146,7 @@ private:
     Event<int> sceneLoaded_;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
+    int32_t firstInstanceId_ = 0;
 };
 
 } // namespace rs

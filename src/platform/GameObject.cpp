@@ -19,7 +19,7 @@ void GameObject::SetLayer(int layer) {
     const int clamped = std::clamp(layer, 0, 31);
     if (clamped != layer_) {
         layer_ = clamped;
-        Transform::NoteChange(); // colliders follow their object's layer at the next sync
+        transform_.NoteMoved(); // colliders follow their object's layer at the next sync
     }
 }
 

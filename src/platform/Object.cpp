@@ -51,6 +51,10 @@ Object::~Object() {
     table.freeList.push_back(handle_.index);
 }
 
+int32_t Object::NextInstanceID() {
+    return Table().nextInstanceId;
+}
+
 Object* Object::Resolve(ObjectHandle handle) {
     if (handle.index == 0) {
         return nullptr;

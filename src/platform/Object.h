@@ -26,6 +26,9 @@ public:
     int32_t GetInstanceID() const { return instanceId_; }
     ObjectHandle Handle() const { return handle_; }
 
+    // The id the next object will get.
+    static int32_t NextInstanceID();
+
     // Looks up a live object by handle; nullptr once it is gone.
     static Object* Resolve(ObjectHandle handle);
 

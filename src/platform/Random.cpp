@@ -4,13 +4,32 @@
 
 namespace rs {
 
+namespace {
+
+uint32_t& Seed() {
+    static uint32_t seed = 12345u;
+    return seed;
+}
+
+} // namespace
+
 std::mt19937& Random::Generator() {
     static std::mt19937 generator(12345u);
     return generator;
 }
 
 void Random::InitState(uint32_t seed) {
+    Seed() = seed;
     Generator().seed(seed);
+}
+
+float Random::KeyedShare(uint32_t key) {
+    // SplitMix64's finaliser over (seed, key): neighbouring keys land far apart.
+    uint64_t z = (static_cast<uint64_t>(Seed()) << 32 | key) + 0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<float>(static_cast<double>(z >> 40) / static_cast<double>(1ull << 24));
 }
 
 uint32_t Random::NewSeed() {

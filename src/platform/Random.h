@@ -21,6 +21,9 @@ public:
     static void InitState(uint32_t seed);
     // A fresh seed drawn from the game's generator, for a generator of one's own.
     static uint32_t NewSeed();
+    // A share in [0, 1) fixed by the run's seed and `key` alone: the generator is not drawn from, so
+    // the other random numbers of the run stay as they were (a weapon's first-cycle phase).
+    static float KeyedShare(uint32_t key);
     static std::mt19937& Generator();
 };
 

@@ -1,13 +1,35 @@
 #include "platform/Transform.h"
 
 #include "platform/GameObject.h"
+#include "platform/World.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_inverse.hpp>
 
 namespace rs {
 
-std::atomic<uint64_t> Transform::changeCount_{0};
+Transform::~Transform() {
+    if (onMovedList_) {
+        gameObject_->world().DropMoved(*this);
+    }
+}
+
+void Transform::PushMoved() {
+    onMovedList_ = true;
+    gameObject_->world().PushMoved(*this);
+}
+
+void Transform::AddBoundColliders(int delta) {
+    ownBound_ += delta;
+    AddBoundBelow(delta);
+    NoteMoved(); // a new body is placed at the next sync as any moved one
+}
+
+void Transform::AddBoundBelow(int delta) {
+    for (Transform* t = this; t != nullptr; t = t->parent_) {
+        t->subtreeBound_ += delta;
+    }
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
@@ -49,6 +71,13 @@ void Transform::SetRotation(const Quat& r) {
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
     SetPosition(p);
     SetRotation(r);
+}
+
+void Transform::SetPositionAndRotationPlaced(const Vec3& p, const Quat& r) {
+    const bool listed = onMovedList_;
+    onMovedList_ = true; // NoteMoved takes it for listed already
+    SetPositionAndRotation(p, r);
+    onMovedList_ = listed;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -124,10 +153,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quat worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
     const bool wasRoot = parent_ == nullptr;
+    // The bound colliders below move with the subtree from the old ancestors to the new ones.
+    if (subtreeBound_ != 0 && parent_ != nullptr) {
+        parent_->AddBoundBelow(-subtreeBound_);
+    }
     DetachFromParent();
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(this);
+        if (subtreeBound_ != 0) {
+            newParent->AddBoundBelow(subtreeBound_);
+        }
     }
     if (worldPositionStays) {
         SetPosition(worldPosition);

@@ -3,7 +3,6 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -35,6 +34,10 @@ public:
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& r);
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
+    // The same for the physics' write-back of a body's pose when the body's collider is the only
+    // bound one in this subtree: that collider is where the pose says already, so the move does not
+    // go on the moved list (a battle writes back hundreds of bodies a step).
+    void SetPositionAndRotationPlaced(const Vec3& p, const Quat& r);
     Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
 
@@ -70,12 +73,23 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; systems compare it to skip work.
     uint64_t Version() const;
-    // Counts every move of any transform and every change of an object's layer, process-wide: while
-    // it stays the same nothing has been placed anywhere, so a system that brought itself up to date
-    // at one count need not look again (the physics queries' sync). Safe to bump from the worker
-    // threads that place objects in parallel.
-    static uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
-    static void NoteChange() { changeCount_.fetch_add(1, std::memory_order_relaxed); }
+
+    // Physics colliders bound to a body on this transform (the physics module counts them). Each
+    // transform also counts those of its whole subtree, so a move of a transform that carries none
+    // costs nothing, and a move of one that does puts it on the moved list once.
+    void AddBoundColliders(int delta);
+    int boundColliders() const { return ownBound_; }
+    int boundCollidersBelow() const { return subtreeBound_; }
+    // Puts this transform on the moved list if its subtree carries a bound collider (a move does it
+    // by itself; a change of the object's layer calls it too).
+    void NoteMoved() {
+        if (subtreeBound_ > 0 && !onMovedList_) {
+            PushMoved();
+        }
+    }
+    // The list is the world's (World::TakeMovedTransforms); pushing is safe from the worker threads
+    // that place objects in parallel, each transform by one thread.
+    ~Transform() override;
 
 private:
     friend class GameObject;
@@ -83,8 +97,10 @@ private:
     void DetachFromParent();
     void Touch() {
         ++localVersion_;
-        NoteChange();
+        NoteMoved();
     }
+    void PushMoved();
+    void AddBoundBelow(int delta);
 
     GameObject* gameObject_;
     Vec3 localPosition_{0.0f};
@@ -93,7 +109,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t localVersion_ = 0;
-    static std::atomic<uint64_t> changeCount_;
+    int ownBound_ = 0;
+    int subtreeBound_ = 0;
+    bool onMovedList_ = false;
 };
 
 } // namespace rs

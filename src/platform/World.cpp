@@ -2,6 +2,7 @@
 
 #include "platform/CloneMap.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/TypeRegistry.h"
 
 #include <algorithm>
@@ -28,6 +29,32 @@ World::World() = default;
 
 World::~World() {
     Clear();
+}
+
+void World::PushMoved(Transform& moved) {
+    // Only the parallel loops push from several threads at once.
+    if (Parallel::ThreadCount() > 1) {
+        const std::lock_guard<std::mutex> guard(movedLock_);
+        moved_.push_back(&moved);
+    } else {
+        moved_.push_back(&moved);
+    }
+}
+
+void World::DropMoved(Transform& gone) {
+    const std::lock_guard<std::mutex> guard(movedLock_);
+    std::replace(moved_.begin(), moved_.end(), &gone, static_cast<Transform*>(nullptr));
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& into) {
+    into.clear();
+    const std::lock_guard<std::mutex> guard(movedLock_);
+    std::swap(into, moved_);
+    for (Transform* t : into) {
+        if (t != nullptr) {
+            t->onMovedList_ = false;
+        }
+    }
 }
 
 GameObject& World::NewObject(std::string name, Transform* parent, bool isTemplate) {
@@ -230,12 +257,21 @@ void World::DisableComponent(Component& component) {
 void World::RefreshActivation(GameObject& object) {
     // First settle activeInHierarchy for the whole subtree, then deliver the calls parent first:
     // a component waking up finds the active objects below it (a fighter's gun, its health bar).
-    std::vector<GameObject*> changed;
+    // A wake-up may switch other objects on or off, so each depth of these calls has lists of its
+    // own, kept from call to call (spare shots go on and off hundreds of times a second).
+    if (activationDepth_ == activationScratch_.size()) {
+        activationScratch_.emplace_back();
+    }
+    ActivationScratch& scratch = activationScratch_[activationDepth_];
+    std::vector<GameObject*>& changed = scratch.changed;
+    changed.clear();
     MarkActivation(object, changed);
     if (changed.empty()) {
         return;
     }
-    std::vector<Ref<GameObject>> order(changed.begin(), changed.end());
+    std::vector<Ref<GameObject>>& order = scratch.order;
+    order.assign(changed.begin(), changed.end());
+    ++activationDepth_;
     for (const Ref<GameObject>& ref : order) {
         GameObject* o = ref.Get();
         if (!o) {
@@ -256,6 +292,7 @@ void World::RefreshActivation(GameObject& object) {
             routines_.StopAllForObject(o);
         }
     }
+    --activationDepth_;
 }
 
 void World::MarkActivation(GameObject& object, std::vector<GameObject*>& changed) {
@@ -342,6 +379,13 @@ void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*
                 out.push_back(object);
             }
         }
+    }
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    if (const std::vector<GameObject*>* tagged = index_.ObjectsWithTag(tag)) {
+        out.insert(out.end(), tagged->begin(), tagged->end());
     }
 }
 
@@ -512,8 +556,13 @@ void World::FlushDestroyed(double gameTime) {
     ++flushDepth_;
     // OnDestroy may ask for more removals; those due now are handled in the same flush.
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-        std::vector<ObjectHandle> due;
-        std::vector<PendingDestroy> later;
+        // The outermost flush keeps its lists from frame to frame; a nested one has its own.
+        std::vector<ObjectHandle> nestedDue;
+        std::vector<PendingDestroy> nestedLater;
+        std::vector<ObjectHandle>& due = flushDepth_ == 1 ? flushDue_ : nestedDue;
+        std::vector<PendingDestroy>& later = flushDepth_ == 1 ? flushLater_ : nestedLater;
+        due.clear();
+        later.clear();
         for (const PendingDestroy& p : destroyQueue_) {
             if (p.due <= gameTime + 1e-9) {
                 due.push_back(p.handle);
@@ -524,7 +573,7 @@ void World::FlushDestroyed(double gameTime) {
         if (due.empty()) {
             break;
         }
-        destroyQueue_ = std::move(later);
+        std::swap(destroyQueue_, later);
         for (const ObjectHandle handle : due) {
             Object* target = Object::Resolve(handle);
             if (auto* object = dynamic_cast<GameObject*>(target)) {
@@ -570,6 +619,9 @@ void World::Clear() {
             if (onComponentDestroyed_) {
                 onComponentDestroyed_(*c);
             }
+        }
+        for (Transform* child : object.transform_.children_) {
+            child->parent_ = nullptr; // objects made later than their parent go after it
         }
         object.transform_.children_.clear();
         object.transform_.parent_ = nullptr;

@@ -5,7 +5,9 @@
 #include "platform/RoutineScheduler.h"
 #include "platform/WorldIndex.h"
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,6 +46,10 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    // Every object with this tag, inactive ones included, in creation order; and a count that goes
+    // up with every change of an object's tag.
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    uint64_t TagChanges() const { return index_.TagChanges(); }
     // Components of type T (or derived from it) on active objects, in creation order (from the type
     // index). The overload with `out` reuses the caller's storage.
     template <typename T> void FindObjectsOfType(std::vector<T*>& out) const {
@@ -105,12 +111,20 @@ public:
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
 
+    // The transforms moved since the last call whose subtrees carry a bound physics collider, each
+    // once (Transform::NoteMoved): swapped into `into`, the list left empty. Transforms destroyed
+    // meanwhile are nulls.
+    void TakeMovedTransforms(std::vector<Transform*>& into);
+
     // Notifications for systems (physics, navigation, rendering) that track components.
     void SetComponentHooks(std::function<void(Component&)> onDestroyed) {
         onComponentDestroyed_ = std::move(onDestroyed);
     }
 
 private:
+    void PushMoved(Transform& moved);
+    void DropMoved(Transform& gone);
+
     template <typename T> static bool IsA(const Component& c) {
         return dynamic_cast<const T*>(&c) != nullptr;
     }
@@ -155,6 +169,17 @@ private:
     int suspended_ = 0;
     mutable WorldIndex index_;
     mutable std::vector<Component*> typeScratch_;
+    struct ActivationScratch {
+        std::vector<GameObject*> changed;
+        std::vector<Ref<GameObject>> order;
+    };
+    std::deque<ActivationScratch> activationScratch_; // one per depth of RefreshActivation
+    size_t activationDepth_ = 0;
+    std::vector<ObjectHandle> flushDue_;
+    std::vector<PendingDestroy> flushLater_;
+    // Pushed from the worker threads that place objects in parallel too, hence the lock.
+    std::mutex movedLock_;
+    std::vector<Transform*> moved_;
 };
 
 } // namespace rs

@@ -61,6 +61,7 @@ void WorldIndex::Retag(GameObject& object, const std::string& tag) {
     if (object.tag_ == tag) {
         return;
     }
+    ++tagChanges_;
     const bool indexed = object.tagSlot_ != kNoSlot;
     RemoveObject(object);
     object.tag_ = tag;

@@ -28,6 +28,8 @@ public:
     void RemoveObject(GameObject& object);
     // Moves the object from its current tag's list to `tag`'s (keeping creation order there).
     void Retag(GameObject& object, const std::string& tag);
+    // Goes up with every change of an object's tag.
+    uint64_t TagChanges() const { return tagChanges_; }
     void Clear();
 
     // Appends every indexed component whose exact type is one of those `matches` accepts (queried
@@ -37,6 +39,7 @@ public:
     const std::vector<GameObject*>* ObjectsWithTag(std::string_view tag);
 
 private:
+    uint64_t tagChanges_ = 0;
     struct TypeBucket {
         std::vector<Component*> items;
         size_t holes = 0;

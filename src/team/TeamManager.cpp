@@ -260,9 +260,9 @@ void TeamManager::GetClosestObjects(const std::vector<Transform*>& objects, cons
 
 void TeamManager::ScanForBots() {
     botsScratch_.clear();
-    Physics::OverlapSphere(transform().position(), fireRadius, overlapScratch_);
+    Physics::OverlapSphereTagged(transform().position(), fireRadius, "Bot", "", overlapScratch_);
     for (Collider* c : overlapScratch_) {
-        if (c != nullptr && c->gameObject().CompareTag("Bot")) {
+        if (c != nullptr) {
             botsScratch_.push_back(&c->transform());
         }
     }

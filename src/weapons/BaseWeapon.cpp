@@ -1,7 +1,9 @@
 #include "weapons/BaseWeapon.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <memory>
 
 namespace rs {
 namespace {
@@ -27,17 +30,72 @@ constexpr const char* kMuzzleFlash = "MuzzleFlash";
 } // namespace
 
 void BaseWeapon::Fire(const Vec3& target) {
-    if (cooldownTimer >= cooldown) {
+    const float readyAt = ReadyAt();
+    if (cooldownTimer >= readyAt) {
         Shoot(target);
-        const float late = cooldownTimer - cooldown;
+        const float late = cooldownTimer - readyAt;
         cooldownTimer = late < kLateShot ? late : 0.0f;
+        fired_ = true;
     }
 }
 
 void BaseWeapon::CooldownStep() {
-    if (cooldownTimer < cooldown + kLateShot) {
-        cooldownTimer = std::min(cooldownTimer + Time::deltaTime(), cooldown + kLateShot);
+    const float full = ReadyAt() + kLateShot;
+    if (cooldownTimer < full) {
+        cooldownTimer = std::min(cooldownTimer + Time::deltaTime(), full);
     }
+}
+
+namespace {
+
+// Guns made in one frame on one side (bots or not), counted while that frame lasts.
+struct MadeTogether {
+    int32_t engine = 0; // the engine's first instance id: engines come and go in one process
+    int64_t frame = -1;
+    std::shared_ptr<int> count;
+};
+
+MadeTogether& BatchOf(bool bot) {
+    static MadeTogether batches[2];
+    return batches[bot ? 1 : 0];
+}
+
+} // namespace
+
+void BaseWeapon::Awake() {
+    const Engine* engine = Engine::Current();
+    const int32_t engineId = engine != nullptr ? engine->FirstInstanceID() : 0;
+    MadeTogether& batch = BatchOf(gameObject().CompareTag("Bot"));
+    if (!batch.count || batch.engine != engineId || batch.frame != Time::frameCount()) {
+        batch = MadeTogether{engineId, Time::frameCount(), std::make_shared<int>(0)};
+    }
+    ++*batch.count;
+    madeWith_ = batch.count;
+}
+
+float BaseWeapon::FirstShotShare() {
+    if (firstShotShare_ < 0.0f) {
+        const BaseCharacter* carrier = baseCharacter.Get();
+        const Object& fighter =
+            carrier != nullptr ? static_cast<const Object&>(carrier->gameObject()) : *this;
+        const Engine* engine = Engine::Current();
+        const int32_t key = engine != nullptr ? engine->RunInstanceID(fighter) : fighter.GetInstanceID();
+        firstShotShare_ = Random::KeyedShare(static_cast<uint32_t>(key));
+    }
+    return firstShotShare_;
+}
+
+float BaseWeapon::ReadyAt() {
+    if (fired_) {
+        return cooldown;
+    }
+    // Decided once the plain cooldown has run out, frames after the gun was made, when its batch is
+    // complete.
+    if (madeWith_ && cooldownTimer >= cooldown) {
+        phased_ = *madeWith_ > kVolleyBatch;
+        madeWith_.reset();
+    }
+    return phased_ ? cooldown * (1.0f + FirstShotShare()) : cooldown;
 }
 
 void BaseWeapon::AutoAim() {
@@ -47,13 +105,11 @@ void BaseWeapon::AutoAim() {
     // Storage kept by the weapon: a battle's guns aim hundreds of times a second.
     std::vector<Collider*>& found = aimFound_;
     std::vector<Collider*>& kept = aimKept_;
-    Physics::OverlapSphere(origin, autoAimDistance, found, aimMask.value);
+    // Only "Bot" and "Mark" colliders can be kept: the physics answers from its list of those.
+    Physics::OverlapSphereTagged(origin, autoAimDistance, "Bot", "Mark", found, aimMask.value);
     kept.clear();
     for (Collider* c : found) {
         const GameObject& obj = c->gameObject();
-        if (!obj.CompareTag("Bot") && !obj.CompareTag("Mark")) {
-            continue;
-        }
         if (!(math::Angle(obj.transform().position() - origin, forward) < autoAimAngle)) {
             continue;
         }

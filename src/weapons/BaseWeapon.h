@@ -7,6 +7,7 @@
 #include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
 
+#include <memory>
 #include <vector>
 
 namespace rs {
@@ -50,9 +51,13 @@ public:
     // Shoots when cooldownTimer >= cooldown and then starts the timer again; otherwise does nothing
     // (the request is not queued). A shot asked for a little after the gun was ready (at the next
     // physics step or frame that asked, up to kLateShot) keeps that little time, so that a gun
-    // fires at the same pace at any frame rate; a gun that stood ready longer starts from 0. Needs ammoPrefab
-    // (with a projectile component), ammoSpawnPivot and baseCharacter: without them it logs a configuration
-    // error and fires nothing.
+    // fires at the same pace at any frame rate; a gun that stood ready longer starts from 0.
+    // A gun made in one frame with more than kVolleyBatch others of its side (a big squad or a
+    // crowd of bots, all ready in the same frame) waits a little longer for its first shot, by a
+    // share of its cooldown of its own (FirstShotShare), so that they do not fire in volleys; the
+    // rate of fire after it is the cooldown's. A handful of guns made together costs nothing and
+    // fires as the cooldown alone says. Needs ammoPrefab (with a projectile component),
+    // ammoSpawnPivot and baseCharacter: without them it logs a configuration error and fires nothing.
     virtual void Fire(const Vec3& target);
     // How late after the end of its cooldown a shot may come and still keep the cooldown's pace.
     static constexpr float kLateShot = 0.1f;
@@ -60,6 +65,13 @@ public:
     Transform* AmmoSpawnPivot() const { return ammoSpawnPivot.Get(); }
     void SetAmmoSpawnPivot(Transform* pivot) { ammoSpawnPivot = pivot; }
     float MaxRocketShootRecoilForce() const { return maxRocketShootRecoilForce; }
+    // The first cycle's extra wait as a share of cooldown, in [0, 1): fixed by the run's seed and the
+    // fighter that carries the weapon (the weapon itself while it has none), drawn when first needed.
+    float FirstShotShare();
+
+    static constexpr int kVolleyBatch = 32;
+
+    void Awake() override;
 
     static void Register(TypeBuilder<BaseWeapon>& type);
 
@@ -78,6 +90,13 @@ protected:
 private:
     void Shoot(const Vec3& target);
     void AutoAim();
+    // cooldownTimer's mark for the next shot: cooldown, and for the first shot its phase on top.
+    float ReadyAt();
+
+    std::shared_ptr<int> madeWith_; // the count of guns of its side made in its frame, until decided
+    float firstShotShare_ = -1.0f;  // not drawn yet
+    bool phased_ = false;
+    bool fired_ = false;
 
     std::vector<Collider*> aimFound_;
     std::vector<Collider*> aimKept_;

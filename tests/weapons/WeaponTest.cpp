@@ -1,7 +1,9 @@
 #include "WeaponsFixture.h"
 #include "weapons/Knife.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace rs {
@@ -51,6 +53,61 @@ TEST_F(WeaponTest, CooldownGatesShots) {
     EXPECT_FLOAT_EQ(slow.cooldownTimer, 0.5f + BaseWeapon::kLateShot);
     slow.Fire(far);
     EXPECT_EQ(slow.cooldownTimer, 0.0f);
+}
+
+// A squad created in one frame, every gun asked to fire every frame: the guns fire spread over
+// their cooldown instead of all in one frame, each at its own rate, none before its cooldown.
+TEST_F(WeaponTest, SquadFiresSpreadOverTheCooldownNotInVolleys) {
+    constexpr int kGuns = 48;
+    constexpr int kCycleFrames = 36; // cooldown 0.6 s at 60 frames a second
+    std::string objects;
+    for (int i = 0; i < kGuns; ++i) {
+        objects += (i ? "," : "") + Fighter("M" + std::to_string(i), "Player",
+                                            "[" + std::to_string(i * 2) + ", 0, 0]",
+                                            R"("Gun:GunSmall": {"cooldown": 0.6})");
+    }
+    ASSERT_TRUE(Load(objects));
+    std::vector<BaseWeapon*> guns;
+    for (int i = 0; i < kGuns; ++i) {
+        guns.push_back(&Gun("M" + std::to_string(i)));
+    }
+    const Vec3 far{0.0f, 1.0f, 60.0f};
+    std::vector<int> firstShot(kGuns, -1);
+    std::vector<int> lastShot(kGuns, -1);
+    int steadyMax = 0;
+    constexpr int kFrames = 12 * kCycleFrames;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        int shots = 0;
+        for (int g = 0; g < kGuns; ++g) {
+            const float before = guns[static_cast<size_t>(g)]->cooldownTimer;
+            guns[static_cast<size_t>(g)]->Fire(far);
+            if (guns[static_cast<size_t>(g)]->cooldownTimer == 0.0f && before > 0.0f) {
+                ++shots;
+                const size_t i = static_cast<size_t>(g);
+                if (firstShot[i] < 0) {
+                    firstShot[i] = frame;
+                } else {
+                    // The phase never raises the rate of fire: a cycle is the cooldown's 36
+                    // frames, or 37 where the summed frame times fall just short of 0.6 s.
+                    EXPECT_GE(frame - lastShot[i], kCycleFrames) << "gun " << g;
+                    EXPECT_LE(frame - lastShot[i], kCycleFrames + 1) << "gun " << g;
+                }
+                lastShot[i] = frame;
+            }
+        }
+        if (frame >= 2 * kCycleFrames) {
+            steadyMax = std::max(steadyMax, shots);
+        }
+        t.Frame(1);
+    }
+    // 48 guns over 36 frames: 1.3 a frame on average; a volley would be all 48 in one.
+    EXPECT_LE(steadyMax, 6) << "shots per frame stay within a small band";
+    for (int g = 0; g < kGuns; ++g) {
+        const size_t i = static_cast<size_t>(g);
+        EXPECT_GE(firstShot[i], kCycleFrames - 1) << "no first shot before the cooldown, gun " << g;
+        EXPECT_LT(firstShot[i], 2 * kCycleFrames + 1) << "gun " << g;
+        EXPECT_GE(lastShot[i], kFrames - kCycleFrames - 2) << "gun " << g << " kept firing";
+    }
 }
 
 TEST_F(WeaponTest, KnifeNeverShootsNorResetsItsTimer) {

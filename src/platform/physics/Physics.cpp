@@ -43,6 +43,24 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, std::vector<Collid
     }
 }
 
+void Physics::OverlapSphereTagged(const Vec3& centre, float radius, std::string_view tag,
+                                  std::string_view otherTag, std::vector<Collider*>& out, uint32_t layerMask,
+                                  bool includeTriggers) {
+    out.clear();
+    PhysicsSystem* system = Synced();
+    if (system == nullptr) {
+        return;
+    }
+    thread_local std::vector<uint32_t> ids;
+    system->world().OverlapSphereAmong(system->TaggedBodies(tag, otherTag), centre, radius, layerMask,
+                                       includeTriggers, ids);
+    for (uint32_t id : ids) {
+        if (Collider* c = system->FindCollider(id)) {
+            out.push_back(c);
+        }
+    }
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask, bool includeTriggers) {
     PhysicsSystem* system = Synced();

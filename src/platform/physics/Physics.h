@@ -6,6 +6,7 @@
 #include "platform/Math.h"
 
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -36,6 +37,14 @@ public:
     // The same into the caller's storage (kept from query to query, so a steady frame allocates nothing).
     static void OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
                               uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // OverlapSphere's answer (the same colliders in the same order) restricted to colliders whose
+    // own object is tagged `tag` or `otherTag` ("" for none), answered from a list of those colliders
+    // that the physics keeps (gathered again only when a collider gets or loses its body or an
+    // object's tag changes) instead of a search of every collider: the squad's auto-aim and target
+    // scans ask hundreds of times a step, among hundreds of shots in flight.
+    static void OverlapSphereTagged(const Vec3& centre, float radius, std::string_view tag,
+                                    std::string_view otherTag, std::vector<Collider*>& out,
+                                    uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     // Nearest hit; a ray starting inside a collider does not hit that collider.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,

@@ -4,10 +4,12 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "platform/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rs {
@@ -44,7 +46,7 @@ void AppendComponentsOf(const GameObject& object, std::vector<Component*>& list)
 
 } // namespace
 
-PhysicsSystem::PhysicsSystem(const Engine& engine) : engine_(engine), world_(SettingsOf(engine.project())) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(SettingsOf(engine.project())) {}
 
 void PhysicsSystem::OnSceneBuilt() {
     const CollisionMatrix matrix = MatrixOf(engine_.project());
@@ -61,6 +63,45 @@ PhysicsSystem* PhysicsSystem::Current() {
 Collider* PhysicsSystem::FindCollider(uint32_t userId) const {
     const auto it = colliders_.find(userId);
     return it != colliders_.end() ? it->second : nullptr;
+}
+
+const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view tag,
+                                                              std::string_view otherTag) {
+    TaggedList* list = nullptr;
+    for (TaggedList& l : tagged_) {
+        if (l.tag == tag && l.otherTag == otherTag) {
+            list = &l;
+            break;
+        }
+    }
+    if (list == nullptr) {
+        list = &tagged_.emplace_back(TaggedList{std::string(tag), std::string(otherTag), {}});
+    }
+    const World& world = engine_.world();
+    if (list->bodyChanges == bodyChanges_ && list->tagChanges == world.TagChanges()) {
+        return list->bodies;
+    }
+    list->bodyChanges = bodyChanges_;
+    list->tagChanges = world.TagChanges();
+    list->bodies.clear();
+    for (const std::string_view t : {tag, otherTag == tag ? std::string_view{} : otherTag}) {
+        if (t.empty()) {
+            continue;
+        }
+        world.FindAllWithTag(t, taggedScratch_);
+        for (const GameObject* object : taggedScratch_) {
+            if (object == nullptr) {
+                continue;
+            }
+            for (const auto& component : object->components()) {
+                const auto* c = dynamic_cast<const Collider*>(component.get());
+                if (c != nullptr && c->handle_.valid()) {
+                    list->bodies.push_back(c->handle_);
+                }
+            }
+        }
+    }
+    return list->bodies;
 }
 
 void PhysicsSystem::ColliderEnabled(Collider& collider) {
@@ -130,6 +171,8 @@ void PhysicsSystem::CreateBody(Collider& collider) {
         return;
     }
     collider.handle_ = handle;
+    collider.transform().AddBoundColliders(1);
+    ++bodyChanges_;
     collider.syncedVersion_ = t.Version();
     collider.syncedLayer_ = desc.layer;
     ApplyBodySettings(collider);
@@ -225,6 +268,10 @@ void PhysicsSystem::Rebind(GameObject& root) {
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
     if (auto* c = dynamic_cast<Collider*>(&component)) {
         colliders_.erase(IdOf(*c));
+        if (c->handle_.valid()) {
+            c->transform().AddBoundColliders(-1);
+            ++bodyChanges_;
+        }
         world_.Destroy(c->handle_);
         c->handle_ = {};
         if (c->primary_ && c->rigidbody_ != nullptr) {
@@ -273,15 +320,30 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-    // Every query asks for this, hundreds of times a step in a battle: once nothing has been placed
-    // since the last walk, the bodies are where their transforms are.
-    const uint64_t changes = Transform::ChangeCount();
-    if (changes == syncedChanges_) {
+    // Every query asks for this, hundreds of times a step in a battle: only the transforms moved
+    // since the last call are looked at, and of their subtrees only the branches that carry a body.
+    engine_.world().TakeMovedTransforms(moved_);
+    for (Transform* t : moved_) {
+        if (t != nullptr) {
+            SyncSubtree(*t);
+        }
+    }
+}
+
+void PhysicsSystem::SyncSubtree(Transform& moved) {
+    if (moved.boundCollidersBelow() <= 0) {
         return;
     }
-    syncedChanges_ = changes;
-    for (auto& [id, c] : colliders_) {
-        SyncCollider(*c);
+    if (moved.boundColliders() > 0) {
+        for (const auto& component : moved.gameObject().components()) {
+            if (auto* c = dynamic_cast<Collider*>(component.get())) {
+                ++syncVisits_;
+                SyncCollider(*c);
+            }
+        }
+    }
+    for (Transform* child : moved.children()) {
+        SyncSubtree(*child);
     }
 }
 
@@ -302,9 +364,16 @@ void PhysicsSystem::WriteBack() {
         const Quat rotation = world_.GetRotation(c->handle_);
         Transform& bodyTransform = body->transform();
         Transform& own = c->transform();
+        // The body's collider is placed already: with no other bound collider below the body's
+        // object, the move needs no place on the moved list.
+        const bool alone = bodyTransform.boundCollidersBelow() == 1;
         if (&own == &bodyTransform) {
             if (own.position() != position || own.rotation() != rotation) {
-                own.SetPositionAndRotation(position, rotation);
+                if (alone) {
+                    own.SetPositionAndRotationPlaced(position, rotation);
+                } else {
+                    own.SetPositionAndRotation(position, rotation);
+                }
             }
         } else {
             // The collider sits below the body's object: move the object so that the collider
@@ -313,8 +382,12 @@ void PhysicsSystem::WriteBack() {
             const Vec3 relativePosition = inverse * (own.position() - bodyTransform.position());
             const Quat relativeRotation = inverse * own.rotation();
             const Quat objectRotation = glm::normalize(rotation * glm::inverse(relativeRotation));
-            bodyTransform.SetPositionAndRotation(position - objectRotation * relativePosition,
-                                                 objectRotation);
+            const Vec3 objectPosition = position - objectRotation * relativePosition;
+            if (alone) {
+                bodyTransform.SetPositionAndRotationPlaced(objectPosition, objectRotation);
+            } else {
+                bodyTransform.SetPositionAndRotation(objectPosition, objectRotation);
+            }
         }
         c->syncedVersion_ = own.Version();
     }

@@ -15,6 +15,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,12 +26,13 @@ class Collider;
 class Engine;
 class GameObject;
 class Rigidbody;
+class Transform;
 
 class PhysicsSystem : public EngineSystem {
 public:
     // Layers, collision matrix and gravity from the engine's project settings (the matrix is read
     // again whenever a scene is built).
-    explicit PhysicsSystem(const Engine& engine);
+    explicit PhysicsSystem(Engine& engine);
 
     // The system of the current engine; nullptr when physics is not installed.
     static PhysicsSystem* Current();
@@ -40,9 +43,17 @@ public:
     void OnComponentDestroyed(Component& component) override;
 
     PhysicsWorld& world() { return world_; }
-    // Brings bodies to their transforms' current poses (queries call it).
+    // Brings the bodies of the transforms moved since the last call (Transform's moved list) to their
+    // current poses and layers; queries call it, and the step before its own work.
     void SyncTransforms();
     Collider* FindCollider(uint32_t userId) const;
+    // How many colliders the syncs have looked at since the system began (a benchmark and test figure:
+    // a query after one move looks at that move's colliders only).
+    uint64_t SyncedColliderVisits() const { return syncVisits_; }
+    // The bodies of every collider whose own object is tagged `tag` or `otherTag`, active or not, for
+    // PhysicsWorld::OverlapSphereAmong: kept per pair of tags and gathered again only after a
+    // collider got or lost its body or an object's tag changed.
+    const std::vector<PhysicsHandle>& TaggedBodies(std::string_view tag, std::string_view otherTag);
 
     // Called by the components.
     void ColliderEnabled(Collider& collider);
@@ -57,15 +68,27 @@ private:
     void Rebind(GameObject& root);
     void ElectPrimary(Rigidbody& body);
     void SyncCollider(Collider& collider);
+    void SyncSubtree(Transform& moved);
     void WriteBack();
     void Deliver();
 
-    const Engine& engine_;
+    Engine& engine_;
     PhysicsWorld world_;
     std::unordered_map<uint32_t, Collider*> colliders_; // by instance id
     std::vector<Rigidbody*> bodies_;
-    std::vector<Component*> receivers_;     // one event's receivers, storage kept between steps
-    uint64_t syncedChanges_ = ~uint64_t{0}; // Transform::ChangeCount() at the last full sync
+    std::vector<Component*> receivers_; // one event's receivers, storage kept between steps
+    std::vector<Transform*> moved_;     // the moved list being placed, storage kept between syncs
+    struct TaggedList {
+        std::string tag;
+        std::string otherTag;
+        std::vector<PhysicsHandle> bodies;
+        uint64_t bodyChanges = ~uint64_t{0};
+        uint64_t tagChanges = ~uint64_t{0};
+    };
+    std::vector<TaggedList> tagged_;
+    std::vector<GameObject*> taggedScratch_;
+    uint64_t bodyChanges_ = 0; // a collider got or lost its body
+    uint64_t syncVisits_ = 0;
 };
 
 } // namespace rs

@@ -1207,6 +1207,47 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t laye
     }
 }
 
+void PhysicsWorld::OverlapSphereAmong(const std::vector<PhysicsHandle>& among, const Vec3& centre,
+                                      float radius, uint32_t layerMask, bool includeTriggers,
+                                      std::vector<uint32_t>& result) const {
+    result.clear();
+    if (!Finite(centre) || !Finite(radius) || radius < 0.0f) {
+        Log::Error("OverlapSphere: non-finite centre or bad radius");
+        return;
+    }
+    Impl& w = *impl_;
+    const btVector3 c = ToBt(centre);
+    w.candidates.clear();
+    w.found.clear();
+    SphereCandidates collector(c, radius, layerMask, includeTriggers, w.slotKeys, w.found, w.candidates);
+    for (const PhysicsHandle h : among) {
+        const Impl::Body* b = w.Get(h);
+        // Each proxy as the tree search hands it over (a leaf whose box misses the query's cube
+        // lies farther than the radius and is refused the same way).
+        if (b != nullptr && b->inWorld && b->body->getBroadphaseHandle() != nullptr) {
+            collector.process(b->body->getBroadphaseHandle());
+        }
+    }
+    if (!w.candidates.empty()) {
+        btSphereShape sphere(std::max(radius, 1e-4f));
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        for (int slot : w.candidates) {
+            TouchCallback touch;
+            w.world.contactPairTest(&probe, w.slots[static_cast<size_t>(slot)].body.get(), touch);
+            if (touch.touching) {
+                w.found.push_back(w.slotKeys[static_cast<size_t>(slot)]);
+            }
+        }
+    }
+    std::sort(w.found.begin(), w.found.end());
+    result.reserve(w.found.size());
+    for (uint64_t key : w.found) {
+        result.push_back(static_cast<uint32_t>(key & 0xffffffffu));
+    }
+}
+
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask, bool includeTriggers) const {
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {

@@ -112,6 +112,11 @@ public:
                                         bool includeTriggers = true) const;
     void OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask, bool includeTriggers,
                        std::vector<uint32_t>& result) const;
+    // The same answer restricted to the objects of `among` (handles of any order; stale or disabled
+    // ones are skipped), each tested as the broadphase would test it, without searching the tree:
+    // for the many queries of a step that want only a few kinds of object.
+    void OverlapSphereAmong(const std::vector<PhysicsHandle>& among, const Vec3& centre, float radius,
+                            uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& result) const;
     // Nearest hit along a ray (direction need not be unit length). A ray starting inside a shape does
     // not hit that shape. maxDistance is capped at 100 km.
     std::optional<RayHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -213,8 +213,8 @@ TEST_F(PhysicsSystemTest, ProjectSettingsLayersAndQueries) {
     EXPECT_EQ(Physics::OverlapSphere({0, 50, 0}, 0.5f).size(), 1u);
 }
 
-// Queries skip the sync while nothing was placed; every kind of change between two queries is still
-// seen: a move, a parent's move, a layer change, and a move made after a query that synced.
+// Queries place only the transforms moved since the last one; every kind of change between two queries is
+// seen: a move, a parent's move, a layer change, a move after a query that synced, and a new parent.
 TEST_F(PhysicsSystemTest, QueriesSeeEveryChangeSinceTheLastQuery) {
     ASSERT_TRUE(Load(R"(
         {"name": "A", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]},
@@ -234,6 +234,93 @@ TEST_F(PhysicsSystemTest, QueriesSeeEveryChangeSinceTheLastQuery) {
     t.Find("A")->SetLayer(4);
     EXPECT_EQ(count({0, 1, 20}, 1u << 0), 0u) << "a layer change reaches the next query";
     EXPECT_EQ(count({0, 1, 20}, 1u << 4), 1u);
+    // A collider moved to another parent follows the new parent, not the old one.
+    Transform& b = t.Find("Holder/B")->transform();
+    b.SetParent(&t.Find("A")->transform());
+    t.Find("Holder")->transform().SetPosition({-30, 0, 0});
+    EXPECT_EQ(count({10, 1, 30}), 1u) << "the old parent's move leaves it";
+    t.Find("A")->transform().SetPosition({0, 1, -40});
+    EXPECT_EQ(count(b.position()), 1u) << "the new parent's move carries it";
+    EXPECT_EQ(count({10, 1, 30}), 0u);
+    b.SetParent(nullptr);
+    t.Find("A")->transform().SetPosition({0, 1, 60});
+    EXPECT_EQ(count(b.position()), 1u) << "a root of its own stays put";
+}
+
+// A query places only what moved since the last one: one move among many colliders is one collider
+// looked at, and a move of a transform with no collider below it none.
+TEST_F(PhysicsSystemTest, QueriesPlaceOnlyTheMovedColliders) {
+    std::string objects = R"({"name": "Empty", "children": [{"name": "Leaf"}]})";
+    for (int i = 0; i < 200; ++i) {
+        objects += R"(, {"name": "C)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
+                   R"(, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.4}]})";
+    }
+    ASSERT_TRUE(Load(objects));
+    PhysicsSystem& physics = *t.engine().GetSystem<PhysicsSystem>();
+    Physics::OverlapSphere({0, 0, 0}, 1.0f);
+    const uint64_t before = physics.SyncedColliderVisits();
+    t.Find("C7")->transform().SetPosition({7, 1, 5});
+    t.Find("C7")->transform().SetPosition({7, 1, 9}); // twice, placed once
+    t.Find("Empty/Leaf")->transform().SetPosition({3, 3, 3});
+    t.Find("Empty")->transform().SetPosition({4, 4, 4});
+    ASSERT_EQ(Physics::OverlapSphere({7, 1, 9}, 0.5f).size(), 1u);
+    EXPECT_EQ(physics.SyncedColliderVisits() - before, 1u);
+    Physics::OverlapSphere({7, 1, 9}, 0.5f);
+    EXPECT_EQ(physics.SyncedColliderVisits() - before, 1u) << "nothing moved since";
+}
+
+// The tagged query gives what OverlapSphere followed by a tag filter gives, in the same order, as
+// objects are retagged, switched off, copied, moved onto another layer and removed between queries.
+TEST_F(PhysicsSystemTest, TaggedQueriesAnswerAsAFilteredOverlap) {
+    const char* tags[] = {"Bot", "Mark", "Player", "Untagged"};
+    const char* shapes[] = {R"({"type": "SphereCollider", "radius": 0.6})",
+                            R"({"type": "BoxCollider", "size": [1, 2, 3]})",
+                            R"({"type": "CapsuleCollider", "radius": 0.4, "height": 2, "isTrigger": true})"};
+    std::string objects;
+    for (int i = 0; i < 48; ++i) {
+        const float x = static_cast<float>((i * 7) % 23) - 11.0f;
+        const float z = static_cast<float>((i * 5) % 19) - 9.0f;
+        objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "tag": ")" +
+                   tags[i % 4] + R"(", "position": [)" + std::to_string(x) + ", 1, " + std::to_string(z) +
+                   R"(], "components": [)" + shapes[i % 3] + "]" +
+                   // Every fifth carries a child collider of its own tag, "Untagged".
+                   (i % 5 == 0 ? R"(, "children": [{"name": "Part", "position": [0, 2, 0], "components": [)" +
+                                     std::string(shapes[0]) + "]}]"
+                               : "") +
+                   "}";
+    }
+    ASSERT_TRUE(Load(objects));
+    std::vector<Collider*> tagged;
+    const auto check = [&](const char* when) {
+        for (int cx = -12; cx <= 12; cx += 3) {
+            for (const float r : {0.5f, 2.9f, 6.0f, 30.0f}) {
+                for (const uint32_t mask : {Physics::kAllLayers, 1u << 0}) {
+                    const Vec3 centre{static_cast<float>(cx), 1.0f, static_cast<float>(cx % 5)};
+                    std::vector<Collider*> expected;
+                    for (Collider* c : Physics::OverlapSphere(centre, r, mask)) {
+                        if (c->gameObject().CompareTag("Bot") || c->gameObject().CompareTag("Mark")) {
+                            expected.push_back(c);
+                        }
+                    }
+                    Physics::OverlapSphereTagged(centre, r, "Bot", "Mark", tagged, mask);
+                    ASSERT_EQ(tagged, expected) << when << ", centre x " << cx << ", radius " << r;
+                }
+            }
+        }
+    };
+    check("as loaded");
+    t.Find("O3")->SetTag("Bot");    // was "Untagged"
+    t.Find("O0")->SetTag("Player"); // was "Bot"
+    t.Find("O4")->SetActive(false);
+    t.Find("O9")->SetLayer(4);
+    t.Find("O13")->transform().SetPosition({2, 1, 2});
+    check("after retags, a switch-off, a layer change and a move");
+    GameObject* copy = t.world().Instantiate(*t.Find("O1"), Vec3{0, 1, 0}, math::kIdentity);
+    ASSERT_NE(copy, nullptr);
+    t.Find("O4")->SetActive(true);
+    t.world().Destroy(t.Find("O5"));
+    t.Frame(1);
+    check("after a copy, a switch-on and a removal");
 }
 
 TEST_F(PhysicsSystemTest, RuntimeChangesReachTheWorld) {
