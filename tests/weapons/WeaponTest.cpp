@@ -81,7 +81,8 @@ TEST_F(WeaponTest, SquadFiresSpreadOverTheCooldownNotInVolleys) {
         for (int g = 0; g < kGuns; ++g) {
             const float before = guns[static_cast<size_t>(g)]->cooldownTimer;
             guns[static_cast<size_t>(g)]->Fire(far);
-            if (guns[static_cast<size_t>(g)]->cooldownTimer == 0.0f && before > 0.0f) {
+            // A shot starts the timer again (keeping how late it came, less than a frame here).
+            if (guns[static_cast<size_t>(g)]->cooldownTimer < before) {
                 ++shots;
                 const size_t i = static_cast<size_t>(g);
                 if (firstShot[i] < 0) {
