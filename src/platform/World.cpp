@@ -620,11 +620,13 @@ void World::Clear() {
                 onComponentDestroyed_(*c);
             }
         }
+        // Objects made after their parent go before it: links both ways are cut as each goes, so
+        // no object keeps a link to one gone already.
         for (Transform* child : object.transform_.children_) {
-            child->parent_ = nullptr; // objects made later than their parent go after it
+            child->parent_ = nullptr;
         }
         object.transform_.children_.clear();
-        object.transform_.parent_ = nullptr;
+        object.transform_.DetachFromParent();
         objects_.pop_back();
     }
     roots_.clear();
