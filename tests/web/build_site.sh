@@ -10,5 +10,6 @@ skip() {
 command -v emcc >/dev/null || skip "emscripten is not installed (scripts/setup installs it)"
 command -v node >/dev/null || skip "node is not installed (scripts/setup installs it)"
 scripts/web-libs --key >/dev/null 2>&1 || skip "$(scripts/web-libs --key 2>&1 | tail -1)"
-# The tests' share of the machine: the site builds beside the other tests.
-RS_JOBS=${RS_JOBS:-4} exec scripts/web --build
+# The site builds beside the other tests and is the longest of them: half the machine's cores.
+half=$(( $(nproc) / 2 ))
+RS_JOBS=${RS_JOBS:-$(( half > 2 ? half : 2 ))} exec scripts/web --build
