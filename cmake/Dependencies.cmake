@@ -1,4 +1,9 @@
-# All dependencies come from Debian packages (scripts/setup installs them).
+# All dependencies come from Debian packages (scripts/setup installs them); the browser build's are
+# built from their Debian source packages (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+    include(cmake/WebDependencies.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(TBB REQUIRED CONFIG)

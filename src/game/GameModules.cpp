@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace rs {
@@ -60,39 +62,53 @@ int RunWindowed(rs::Engine& engine, const rs::CommandLine& options, rs::WindowRu
 }
 
 int RunAutoplay(rs::Engine& engine, const rs::CommandLine& options) {
-    rs::Autopilot::Options autopilotOptions;
-    autopilotOptions.screenshotDir = options.screenshotDir;
-    rs::CommandLine run = options;
+    // The run's state, on the heap: in a browser the window's run outlives this call (the page's
+    // animation frames drive it, and its end ends the program), so there it is never freed.
+    struct AutoplayRun {
+        rs::Autopilot::Options autopilotOptions;
+        rs::CommandLine run;
+        std::optional<rs::Autopilot> autopilot;
+    };
+    auto owned = std::make_unique<AutoplayRun>();
+    AutoplayRun* s = owned.get();
+    s->autopilotOptions.screenshotDir = options.screenshotDir;
+    s->run = options;
     if (!options.frames) {
         // --levels all: every battle level, the scenes of the build list after the grid.
-        autopilotOptions.stopAfterWins = !options.autoplayLevels       ? kAutoplayLevels
-                                         : *options.autoplayLevels > 0 ? *options.autoplayLevels
-                                                                       : std::max(engine.SceneCount() - 1, 1);
+        s->autopilotOptions.stopAfterWins = !options.autoplayLevels ? kAutoplayLevels
+                                            : *options.autoplayLevels > 0
+                                                ? *options.autoplayLevels
+                                                : std::max(engine.SceneCount() - 1, 1);
     }
-    rs::Autopilot autopilot(autopilotOptions);
-    int status = 0;
+    s->autopilot.emplace(s->autopilotOptions);
+    auto report = [s](int status) {
+        std::cout << s->autopilot->Summary() << std::flush;
+        if (status == 0 && s->autopilotOptions.stopAfterWins > 0 && !s->autopilot->Done()) {
+            rs::Log::Error("autopilot: the run ended before " +
+                           std::to_string(s->autopilotOptions.stopAfterWins) + " levels were won");
+            return 1;
+        }
+        return status;
+    };
     if (options.headless) {
-        if (!run.frames) {
-            run.frames = kAutoplayFrameCap * std::max(1, autopilotOptions.stopAfterWins / kAutoplayLevels);
+        if (!s->run.frames) {
+            s->run.frames =
+                kAutoplayFrameCap * std::max(1, s->autopilotOptions.stopAfterWins / kAutoplayLevels);
         }
-        status = rs::HeadlessRunner::Run(engine, run, autopilot.Hook());
-    } else {
-        status = rs::WindowRunner::Run(engine, run, autopilot.Hook());
-        if (status == 3) {
-            rs::Log::Warning("running the headless loop instead");
-            if (!run.frames) {
-                run.frames = kAutoplayFrameCap;
-            }
-            status = rs::HeadlessRunner::Run(engine, run, autopilot.Hook());
-        }
+        return report(rs::HeadlessRunner::Run(engine, s->run, s->autopilot->Hook()));
     }
-    std::cout << autopilot.Summary() << std::flush;
-    if (status == 0 && autopilotOptions.stopAfterWins > 0 && !autopilot.Done()) {
-        rs::Log::Error("autopilot: the run ended before " + std::to_string(autopilotOptions.stopAfterWins) +
-                       " levels were won");
-        return 1;
+#ifdef __EMSCRIPTEN__
+    owned.release();
+#endif
+    const int status = rs::WindowRunner::Run(engine, s->run, s->autopilot->Hook(), report);
+    if (status != 3) {
+        return status;
     }
-    return status;
+    rs::Log::Warning("running the headless loop instead");
+    if (!s->run.frames) {
+        s->run.frames = kAutoplayFrameCap;
+    }
+    return report(rs::HeadlessRunner::Run(engine, s->run, s->autopilot->Hook()));
 }
 
 } // namespace rs

@@ -68,6 +68,9 @@ size_t Soak::PeakResidentBytes() {
 size_t Soak::HeapInUseBytes() {
 #ifdef RS_SOAK_ASAN
     return __sanitizer_get_current_allocated_bytes();
+#elif defined(__EMSCRIPTEN__)
+    const struct mallinfo info = ::mallinfo(); // emscripten's C library has the older call only
+    return static_cast<size_t>(info.uordblks) + static_cast<size_t>(info.hblkhd);
 #else
     const struct mallinfo2 info = ::mallinfo2();
     return info.uordblks + info.hblkhd;

@@ -1,5 +1,9 @@
 #include "platform/Files.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/os/web/WebStorage.h"
+#endif
+
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 #include <algorithm>
@@ -82,6 +86,15 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
+#endif
+#ifdef __EMSCRIPTEN__
+    // The browser's memory file system has no hard links, and no other writer: this page's one
+    // thread is the only one that sees it, so nothing can come between the look and the rename.
+    if (::access(to.c_str(), F_OK) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 #endif
     // A file system without the flag: link never replaces either.
     if (::link(from.c_str(), to.c_str()) != 0) {
@@ -347,6 +360,10 @@ void Files::SyncFolderOf(const std::string& path) {
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder lives in memory until it is copied to IndexedDB.
+    WebStorage::Flush();
+#endif
 }
 
 int Files::RemoveStaleTemporaries(const std::string& path) {

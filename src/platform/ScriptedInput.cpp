@@ -16,6 +16,10 @@ void ScriptedInput::SetPressResolver(PressResolver resolver) {
     Resolver() = std::move(resolver);
 }
 
+std::optional<Vec2> ScriptedInput::PressPoint(const std::string& objectPath) {
+    return Resolver() ? Resolver()(objectPath) : std::nullopt;
+}
+
 bool ScriptedInput::Apply(int64_t frame, Engine& engine) {
     for (KeyCode key : releaseKeys_) {
         Input::KeyUp(key);
@@ -60,10 +64,7 @@ bool ScriptedInput::Apply(int64_t frame, Engine& engine) {
             keepGoing = false;
             break;
         case InputEvent::Kind::Press: {
-            std::optional<Vec2> point;
-            if (Resolver()) {
-                point = Resolver()(e->path);
-            }
+            const std::optional<Vec2> point = PressPoint(e->path);
             if (!point) {
                 Log::Error("input line " + std::to_string(e->line) + ": no interface control at \"" +
                            e->path + "\" to press");

@@ -17,6 +17,8 @@ public:
     // Where an interface control's centre is on screen; set by the interface module.
     using PressResolver = std::function<std::optional<Vec2>(const std::string& objectPath)>;
     static void SetPressResolver(PressResolver resolver);
+    // Where a press on the control at `objectPath` lands (screen pixels), through the resolver.
+    static std::optional<Vec2> PressPoint(const std::string& objectPath);
 
     explicit ScriptedInput(InputScript script) : script_(std::move(script)) {}
     // Applies the events of `frame` (before the engine runs that frame). Returns false when the

@@ -16,6 +16,13 @@ SaveWriter::~SaveWriter() {
 }
 
 void SaveWriter::Submit(Job job) {
+#ifdef __EMSCRIPTEN__
+    // A browser page has no threads here, and needs none: the write goes to memory, and the copy to
+    // IndexedDB that follows it runs in the background by itself.
+    Outcome outcome = WriteNow(job);
+    std::lock_guard lock(mutex_);
+    outcomes_.push_back(std::move(outcome));
+#else
     {
         std::lock_guard lock(mutex_);
         pending_ = std::move(job);
@@ -23,6 +30,7 @@ void SaveWriter::Submit(Job job) {
             thread_ = std::thread([this] { Run(); });
     }
     changed_.notify_all();
+#endif
 }
 
 void SaveWriter::Flush() {

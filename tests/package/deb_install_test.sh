@@ -22,12 +22,10 @@ skip() {
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/setup installs it)"
 command -v cpack >/dev/null || skip "cpack is not installed"
 
-# The host's own Debian mirror, for debootstrap and for apt inside the root.
-mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\/debian\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
-if [ -z "$mirror" ]; then
-    mirror=$(sed -n 's/^deb[[:space:]]\+\(http[^[:space:]]*\/debian\)[[:space:]].*/\1/p' /etc/apt/sources.list 2>/dev/null | head -1)
-fi
-[ -n "$mirror" ] || skip "no Debian mirror found in the host's apt sources"
+# The host's own Debian mirror, for debootstrap and for apt inside the root, in whichever form the
+# host's apt sources are written.
+mirror_script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/debian-mirror
+mirror=$("$mirror_script" 2>&1) || skip "no Debian mirror found in the host's apt sources (${mirror#debian-mirror: })"
 
 work=$(mktemp -d /tmp/rs-deb-test.XXXXXX)
 root=$work/root

@@ -19,8 +19,15 @@
 
 #include <SDL.h>
 #include <algorithm>
+#ifdef __EMSCRIPTEN__
+#include "platform/os/web/WebPage.h"
+
+#include <emscripten.h>
+#endif
 #include <chrono>
+#include <coroutine>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rs {
@@ -60,6 +67,45 @@ KeyCode FromSdl(SDL_Keycode key) {
     }
 }
 
+// How a run ended: its status, and whether it had a window (an exit hook applies only then).
+struct LoopResult {
+    int status = 0;
+    bool played = false;
+};
+
+// The frame loop as a coroutine that suspends after each frame: its state lives in the coroutine's
+// frame on the heap, so that in a browser, where the page calls one frame per animation frame and
+// the stack is unwound in between, it outlives the call that started it.
+class LoopTask {
+public:
+    struct promise_type {
+        LoopResult result;
+        LoopTask get_return_object() {
+            return LoopTask(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_value(LoopResult r) { result = r; }
+        void unhandled_exception() { throw; }
+    };
+    explicit LoopTask(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    LoopTask(LoopTask&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    LoopTask(const LoopTask&) = delete;
+    LoopTask& operator=(const LoopTask&) = delete;
+    LoopTask& operator=(LoopTask&&) = delete;
+    ~LoopTask() {
+        if (handle_) {
+            handle_.destroy();
+        }
+    }
+    bool Done() const { return handle_.done(); }
+    void Resume() { handle_.resume(); }
+    LoopResult Result() const { return handle_.promise().result; }
+
+private:
+    std::coroutine_handle<promise_type> handle_;
+};
+
 // Window coordinates (top-left origin) to drawable pixels from the lower-left.
 Vec2 ToScreen(const GlWindow& window, float x, float y) {
     const Vec2 drawable = window.DrawableSize();
@@ -69,9 +115,7 @@ Vec2 ToScreen(const GlWindow& window, float x, float y) {
     return Vec2{x * sx, drawable.y - y * sy};
 }
 
-} // namespace
-
-int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook) {
+LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::FrameHook hook) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     GlWindow window;
@@ -79,6 +123,15 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     settings.width = options.screenWidth;
     settings.height = options.screenHeight;
     settings.gles = options.gles;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page; SDL follows the page's size from then on.
+    settings.gles = true;
+    settings.resizable = true;
+    if (const Vec2 viewport = WebPage::ViewportSize(); viewport.x > 0 && viewport.y > 0) {
+        settings.width = static_cast<int>(viewport.x);
+        settings.height = static_cast<int>(viewport.y);
+    }
+#endif
     if (Assets::Exists("icons/ringsquad-64.png")) {
         if (auto icon = Image::Load("icons/ringsquad-64.png"); icon && icon->width == icon->height) {
             settings.iconPixels = std::move(icon->pixels);
@@ -100,12 +153,12 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         Log::Error("no window could be opened: " + window.Error());
         Log::Error("run without a window with: ringsquad --headless (or scripts/play on a machine without a "
                    "display)");
-        return 3;
+        co_return LoopResult{3, false};
     }
     auto* render = engine.GetSystem<RenderSystem>();
     if (!render || !render->StartRendering()) {
         Log::Error("the renderer could not start on " + window.GlRenderer());
-        return 3;
+        co_return LoopResult{3, false};
     }
     ConnectRendering(engine);
     // Vibration through SDL's haptics while the window lives (headless runs have none).
@@ -118,14 +171,14 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
 
     HeadlessRunner::Start start;
     if (const int status = HeadlessRunner::Prepare(engine, options, start); status != 0) {
-        return status;
+        co_return LoopResult{status, true};
     }
     auto& script = start.script;
     const int requested = start.requestedScene;
     const Vec2 drawable = window.DrawableSize();
     Screen::SetSize(static_cast<int>(drawable.x), static_cast<int>(drawable.y));
     if (!engine.LoadSceneNow(0)) {
-        return 1;
+        co_return LoopResult{1, true};
     }
 
     using Clock = std::chrono::steady_clock;
@@ -147,7 +200,9 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     int64_t extraFrames = 0;
     Vec2 size = window.DrawableSize();
     Vec2 previousSize = size;
-    for (int64_t frame = 0; running && (!options.frames || frame < *options.frames + extraFrames); ++frame) {
+    int64_t frame = 0;
+    // One frame: events, the engine, the overlay, the picture. False when the run is over.
+    auto step = [&]() -> bool {
         for (KeyCode key : keysToRelease) {
             Input::KeyUp(key);
         }
@@ -207,7 +262,12 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                 } else if (fingerDown && event.tfinger.fingerId == finger) {
                     if (event.type == SDL_FINGERUP) {
                         fingerDown = false;
+#ifdef __EMSCRIPTEN__
+                        // SDL reports a cancelled touch as lifted; the page knows which it was.
+                        Input::PointerUp(p, WebPage::TakeTouchCanceled(event.tfinger.fingerId));
+#else
                         Input::PointerUp(p);
+#endif
                     } else {
                         Input::PointerMove(p);
                     }
@@ -240,6 +300,17 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                 case SDL_WINDOWEVENT_CLOSE:
                     running = false;
                     break;
+#ifdef __EMSCRIPTEN__
+                // The page hidden (another app, another tab, the phone locked) is the app paused.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    engine.SetFocus(false);
+                    engine.SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    engine.SetPaused(false);
+                    engine.SetFocus(true);
+                    break;
+#endif
                 default:
                     break;
                 }
@@ -260,7 +331,16 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
         previousSize = size;
         size = window.DrawableSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+#ifdef __EMSCRIPTEN__
+        // The page's animation frames are its vsync; the insets follow rotation.
+        if (!options.safeArea) {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            WebPage::SafeAreaInsets(left, top, right, bottom);
+            Screen::SetSafeAreaInsets(left, top, right, bottom);
+        }
+#else
         window.SetSwapInterval(engine.time().vSyncCount);
+#endif
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -313,18 +393,67 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
             Log::Info(std::string("quitting on ") + QuitSignal::Name(signal));
             running = false;
         }
+#ifdef __EMSCRIPTEN__
+        if (frame == 0) {
+            WebPage::FirstFrameDrawn();
+        }
+#endif
+        ++frame;
+        return running && (!options.frames || frame < *options.frames + extraFrames);
+    };
+    auto finish = [&]() -> int {
+        if (!options.frames && !options.screenshotFile.empty()) {
+            render->TakeScreenshotNow(options.screenshotFile, [&] { overlay.DrawAgain(); });
+        }
+        engine.Quit();
+        if (!options.dumpFile.empty() && !HeadlessRunner::WriteDump(engine, options.dumpFile)) {
+            return 1;
+        }
+        overlay.Stop();
+        render->StopRendering();
+        // As headless: a scene that could not be started is a failed run.
+        return engine.ActiveSceneIndex() < 0 || engine.FailedLoads() > 0 ? 1 : 0;
+    };
+    bool more = !options.frames || *options.frames > 0;
+    while (more) {
+        more = step();
+        if (more) {
+            co_await std::suspend_always{};
+        }
     }
-    if (!options.frames && !options.screenshotFile.empty()) {
-        render->TakeScreenshotNow(options.screenshotFile, [&] { overlay.DrawAgain(); });
+    co_return LoopResult{finish(), true};
+}
+
+} // namespace
+
+int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook, ExitHook then) {
+    LoopTask task = RunLoop(engine, options, std::move(hook));
+#ifdef __EMSCRIPTEN__
+    if (!task.Done()) {
+        // One frame per animation frame; the end of the run ends the program.
+        static LoopTask* running = nullptr;
+        static ExitHook exitHook;
+        running = new LoopTask(std::move(task));
+        exitHook = std::move(then);
+        emscripten_set_main_loop(
+            [] {
+                running->Resume();
+                if (running->Done()) {
+                    emscripten_cancel_main_loop();
+                    const LoopResult result = running->Result();
+                    emscripten_force_exit(result.played && exitHook ? exitHook(result.status)
+                                                                    : result.status);
+                }
+            },
+            0, 1);
     }
-    engine.Quit();
-    if (!options.dumpFile.empty() && !HeadlessRunner::WriteDump(engine, options.dumpFile)) {
-        return 1;
+#else
+    while (!task.Done()) {
+        task.Resume();
     }
-    overlay.Stop();
-    render->StopRendering();
-    // As headless: a scene that could not be started is a failed run.
-    return engine.ActiveSceneIndex() < 0 || engine.FailedLoads() > 0 ? 1 : 0;
+#endif
+    const LoopResult result = task.Result();
+    return result.played && then ? then(result.status) : result.status;
 }
 
 } // namespace rs

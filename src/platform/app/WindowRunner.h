@@ -18,7 +18,13 @@ class Engine;
 class WindowRunner {
 public:
     using FrameHook = std::function<void(Engine&, int64_t frame)>;
-    static int Run(Engine& engine, const CommandLine& options, FrameHook hook = nullptr);
+    // Given the status of a run that had a window (not of one that found none: that returns 3),
+    // returns the status to end with.
+    using ExitHook = std::function<int(int status)>;
+    // In the browser the loop is the page's animation frames: Run starts it and never returns, and
+    // the end of the run (with `then` applied) ends the program.
+    static int Run(Engine& engine, const CommandLine& options, FrameHook hook = nullptr,
+                   ExitHook then = nullptr);
 };
 
 } // namespace rs

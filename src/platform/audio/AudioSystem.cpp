@@ -56,14 +56,14 @@ void AudioSystem::Open(const AudioDeviceOptions& options) {
     StopOutput();
     std::string error;
     if (options.output && StartOutput(options.driver, options, error)) {
-        silent_ = options.driver == "dummy";
+        silent_ = options.driver == kSilentAudioDriver;
         return;
     }
     if (options.output) {
         Log::Warning("Audio: cannot open a sound device (" + error + "); the game continues without sound");
     }
     silent_ = true;
-    if (!StartOutput("dummy", options, error)) {
+    if (!StartOutput(kSilentAudioDriver, options, error)) {
         Log::Error("Audio: cannot start SDL_mixer even without sound (" + error + "); clips play as silence");
     }
 }

@@ -1,0 +1,49 @@
+// What the page and its tests may ask the running game (web/page.js wraps it as
+// Module.rsPressPoint): where on the screen an object is, by its path in the scene.
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Screen.h"
+#include "platform/ScriptedInput.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+
+#include <emscripten.h>
+
+// Writes the point in screen pixels from the lower-left to out[0..1] and returns the screen's height,
+// or 0 when `path` names nothing on the screen: an interface control (where a press on it lands) or
+// else an object of the scene (where the main camera shows it).
+extern "C" EMSCRIPTEN_KEEPALIVE int rs_web_press_point(const char* path, float* out) {
+    std::optional<rs::Vec2> point = rs::ScriptedInput::PressPoint(path);
+    if (!point) {
+        rs::Engine* engine = rs::Engine::Current();
+        rs::GameObject* object = engine != nullptr ? engine->world().Find(path) : nullptr;
+        const rs::Camera* camera = rs::Camera::main();
+        if (object != nullptr && object->activeInHierarchy() && camera != nullptr) {
+            const rs::Vec3 p = camera->WorldToScreenPoint(object->transform().position());
+            if (p.z > 0.0f) {
+                point = rs::Vec2{p.x, p.y};
+            }
+        }
+    }
+    if (!point) {
+        return 0;
+    }
+    out[0] = point->x;
+    out[1] = point->y;
+    return rs::Screen::height();
+}
+
+// Writes the world position of the object at `path` to out[0..2]; 0 when there is no such object.
+extern "C" EMSCRIPTEN_KEEPALIVE int rs_web_world_position(const char* path, float* out) {
+    rs::Engine* engine = rs::Engine::Current();
+    rs::GameObject* object = engine != nullptr ? engine->world().Find(path) : nullptr;
+    if (object == nullptr) {
+        return 0;
+    }
+    const rs::Vec3 p = object->transform().position();
+    out[0] = p.x;
+    out[1] = p.y;
+    out[2] = p.z;
+    return 1;
+}
