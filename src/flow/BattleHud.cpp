@@ -134,6 +134,21 @@ void BattleHud::Resume() {
     paused_ = false;
 }
 
+void BattleHud::PauseForTheSystem() {
+    if (!paused_ && pausePanel && !AnyEndScreenShown())
+        Pause();
+}
+
+void BattleHud::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        PauseForTheSystem();
+}
+
+void BattleHud::OnApplicationPause(bool paused) {
+    if (paused)
+        PauseForTheSystem();
+}
+
 void BattleHud::ToggleSound() {
     SoundSettings::SetSoundOn(!SoundSettings::SoundOn());
     RefreshLabels();

@@ -695,6 +695,18 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
 
 void Autopilot::BattleStep(Engine& engine) {
     ReadCash(engine);
+    // The window lost focus (the battle paused itself): go on from the panel, as a player does.
+    if (ActiveObject(engine, "Canvas/PausePanel") != nullptr) {
+        if (steps_.empty() && Input::TakesPresses()) {
+            if (const auto resume = PressPoint(engine, "Canvas/PausePanel/Panel/Resume")) {
+                Log::Info("autopilot: the battle was paused; resuming");
+                joystickHeld_ = false;
+                Tap(*resume);
+            }
+        }
+        RunPointerStep();
+        return;
+    }
     if (!shotTaken_ && inView_ >= kBattleShotAfter) {
         Settled(engine, "battle");
     }

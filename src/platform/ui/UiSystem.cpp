@@ -207,9 +207,21 @@ void UiSystem::Frame() {
             captured_.Reset();
         }
     }
+    // A press the system took away (focus lost, the application paused) clicks nothing.
+    if (router_.Captured() != 0 && Input::GetMouseButtonUp(0) &&
+        Input::GetTouch(0).phase == TouchPhase::Canceled) {
+        if (Selectable* control = captured_.Get()) {
+            control->OnPointerCancel();
+        }
+        router_.Cancel();
+        captured_.Reset();
+    }
     const bool down = Input::GetMouseButton(0);
     const Vec2 position = Input::mousePosition();
-    const auto hitTest = [this](const Vec2& p) { return ControlId(ControlAt(p)); };
+    // A press held off by a new screen captures no control for its whole duration.
+    const auto hitTest = [this](const Vec2& p) {
+        return Input::PressHeldOff() ? 0u : ControlId(ControlAt(p));
+    };
     for (const UiPointerEvent& event : router_.Update(down, position, hitTest)) {
         switch (event.kind) {
         case UiPointerEvent::Kind::Press:
