@@ -1,11 +1,13 @@
-// The game in a window of its own X server, driven by real pointer events (xdotool): it buys a unit,
-// merges two, plays a level, loses focus in the middle of the battle (which pauses it), is resumed from
-// the pause panel, and keeps what was done. Skipped, with the reason, where Xvfb or xdotool is missing.
+// The game in a window of its own X server (no window manager), driven by real pointer and key events
+// (xdotool): it buys a unit, merges two, plays a level, loses focus in the middle of the battle (which
+// pauses it), is resumed from the pause panel, and keeps what was done; and F11 fills the display.
+// Skipped, with the reason, where Xvfb or xdotool is missing.
 
 #include "TestEngine.h"
 #include "WholeGame.h"
 #include "merge/Cell.h"
 #include "merge/MergeSystem.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/WindowRunner.h"
@@ -97,6 +99,19 @@ public:
 private:
     pid_t pid_ = -1;
 };
+
+// What an xdotool command line prints ("" when it fails).
+std::string XdoOutput(const std::string& arguments) {
+    std::string text;
+    if (std::FILE* out = ::popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+            text += buffer;
+        }
+        ::pclose(out);
+    }
+    return text;
+}
 
 // Runs one xdotool command line; false when it failed.
 bool Xdo(const std::string& arguments) {
@@ -190,16 +205,11 @@ public:
 private:
     bool FindWindow() {
         // The display is ours: the game's window is the only one of that name.
-        std::FILE* out = ::popen("xdotool search --name Ringsquad 2>/dev/null", "r");
-        char line[64] = {};
-        const bool read = out != nullptr && std::fgets(line, sizeof line, out) != nullptr;
-        if (out != nullptr) {
-            ::pclose(out);
-        }
-        if (!read || std::strtoul(line, nullptr, 10) == 0) {
+        const unsigned long id = std::strtoul(XdoOutput("search --name Ringsquad").c_str(), nullptr, 10);
+        if (id == 0) {
             return false; // not mapped yet: the next frame looks again (the step budget bounds it)
         }
-        window_ = std::strtoul(line, nullptr, 10);
+        window_ = id;
         return Do("windowfocus --sync " + std::to_string(window_));
     }
 
@@ -213,18 +223,26 @@ private:
     std::string failure_;
 };
 
-TEST(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
+// Why the real-pointer tests cannot run here ("" when they can: then `display` is started).
+std::string CannotRun(PrivateDisplay& display) {
     for (const char* program : {"Xvfb", "xdotool"}) {
         if (!OnPath(program)) {
-            GTEST_SKIP() << program << " is not installed (scripts/setup installs it)";
+            return std::string(program) + " is not installed (scripts/setup installs it)";
         }
     }
-    PrivateDisplay display;
     std::string error;
     if (!display.Start(error)) {
-        GTEST_SKIP() << "no X display of our own: " << error;
+        return "no X display of our own: " + error;
     }
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    return "";
+}
+
+TEST(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
+    PrivateDisplay display;
+    if (const std::string why = CannotRun(display); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
 
     EngineOptions engineOptions;
     engineOptions.headless = false;
@@ -357,6 +375,63 @@ TEST(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
     EXPECT_EQ(saved.data.cash, 1000 - 550);
     EXPECT_EQ(saved.data.gridObjs[4], 2);
     EXPECT_LE(saved.data.gridObjs[0], 0);
+}
+
+// With no window manager on the display, F11 makes the window cover the display at once (the picture
+// and the interface follow its size), and F11 again gives the window back its place and size.
+TEST(RealPointer, FullScreenWithoutAWindowManagerFillsTheDisplay) {
+    PrivateDisplay display;
+    if (const std::string why = CannotRun(display); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    EngineOptions engineOptions;
+    engineOptions.headless = false;
+    test::TestEngine t(engineOptions);
+    test::InstallWholeGame(t.engine());
+    Player player(t.engine());
+    std::string windowedGeometry;
+    std::string fullGeometry;
+    std::string backGeometry;
+    Vec2 windowed{0.0f};
+    int waited = 0;
+    auto geometry = [&] {
+        const std::string text = XdoOutput("getwindowgeometry " + std::to_string(player.window()));
+        return text.substr(text.find("Position"));
+    };
+    player.steps_ = {
+        {"the grid shows",
+         [&](int64_t) {
+             windowed = Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+             windowedGeometry = geometry();
+             return MergeSystem::instance() != nullptr && ++waited > 10;
+         }},
+        {"press F11", [&](int64_t) { return windowed.x < 800.0f && player.Do("key F11"); }},
+        {"the picture follows",
+         [&](int64_t) {
+             if (Screen::width() != 800 || Screen::height() != 1400) {
+                 return false;
+             }
+             fullGeometry = geometry();
+             return true;
+         }},
+        {"press F11 again", [&](int64_t) { return ++waited > 40 && player.Do("key F11"); }},
+        {"the window is back",
+         [&](int64_t) {
+             if (Screen::width() != static_cast<int>(windowed.x) ||
+                 Screen::height() != static_cast<int>(windowed.y)) {
+                 return false;
+             }
+             backGeometry = geometry();
+             return true;
+         }},
+    };
+    CommandLine options;
+    options.frames = 2000;
+    ASSERT_EQ(WindowRunner::Run(t.engine(), options, std::ref(player)), 0);
+    ASSERT_TRUE(player.done()) << player.failure();
+    EXPECT_NE(fullGeometry.find("Position: 0,0"), std::string::npos) << fullGeometry;
+    EXPECT_NE(fullGeometry.find("Geometry: 800x1400"), std::string::npos) << fullGeometry;
+    EXPECT_EQ(backGeometry, windowedGeometry);
 }
 
 } // namespace
