@@ -17,7 +17,9 @@ void AddMemberButton::Awake() {
         return;
     }
     const SaveSystem* save = SaveSystem::instance();
-    newGame_ = save && save->Data().membersBought == 0 && save->Data().actualLevelNumber <= 1;
+    // New until the first purchase: levels won before it do not count (a new wallet cannot pay the first
+    // price, so the first purchase comes after a level), purchases made before always do.
+    newGame_ = save && save->Data().membersBought == 0;
     // The tower upgrade also spends from the wallet in scene 0: the price dims as soon as it is short.
     CashManager::cashChanged().Subscribe(*this, [this](int) { UpdateButton(); });
     merge->teammateBought.Subscribe(*this, [this] { UpdateButton(); });

@@ -12,10 +12,10 @@ class UiText;
 
 // The buy button of the merge grid: prices each purchase by the units bought before (500, 550, 600 …
 // with the defaults), dims its coin and price when the wallet is short, hides itself once the grid is
-// fully upgraded, and starts the merge tutorial at the first purchase of a new game. A new game is
-// one whose player has neither bought a unit nor finished a level (the grid's contents do not tell:
-// a veteran may hold a single level-1 unit). The price follows every purchase, the free unit of the
-// B key included.
+// fully upgraded, and starts the merge tutorial at the first purchase of a new game. A player is new
+// until the first purchase (`membersBought` 0), however many levels were won before it; the grid's
+// contents do not tell (a veteran may hold a single level-1 unit). The price follows every purchase,
+// the free unit of the B key included.
 class AddMemberButton : public Component {
 public:
     int firstMemberCost = 500;

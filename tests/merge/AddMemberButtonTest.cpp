@@ -77,14 +77,14 @@ TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial
 
 TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
     MergeScene s;
-    SaveData veteran = MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1700);
+    SaveData veteran = MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1900, 1);
     veteran.actualLevelNumber = 2;
     ASSERT_TRUE(s.Start(veteran));
     AddMemberButton& button = *s.button();
     EXPECT_FALSE(button.newGame());
     EXPECT_FALSE(Overlays(s).darken->activeSelf());
     EXPECT_FLOAT_EQ(GroupAlpha(s), 1.0f);
-    for (const int price : {500, 550, 600}) {
+    for (const int price : {550, 600, 650}) {
         const int before = CashManager::instance()->Cash();
         EXPECT_EQ(button.totalMemberCost(), price);
         EXPECT_EQ(PriceLabel(s), std::to_string(price));
@@ -93,15 +93,16 @@ TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
         EXPECT_EQ(s.record().cash, before - price);
     }
     EXPECT_EQ(s.record().gridObjs, (Grid{1, 1, 1, 0, 2, 0, 0, 0, 0}));
-    EXPECT_EQ(s.record().membersBought, 3);
-    // 50 left for a price of 650.
+    EXPECT_EQ(s.record().membersBought, 4);
+    // 100 left for a price of 700.
     EXPECT_FLOAT_EQ(GroupAlpha(s), 0.4f);
     EXPECT_FALSE(Overlays(s).tutor->activeSelf());
 }
 
-// Only a player who has bought nothing and finished no level is new; what the grid holds says nothing
-// (a veteran may keep a single level-1 unit, or have merged everything into one).
-TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel) {
+// A player is new until the first purchase, levels won or not (a new wallet of 400 cannot pay the
+// first 500, so the first purchase comes after level 1); what the grid holds says nothing (a veteran
+// may keep a single level-1 unit, or have merged everything into one).
+TEST(AddMemberButtonTest, APlayerIsNewUntilTheFirstPurchase) {
     struct Case {
         const char* what;
         Grid grid;
@@ -112,7 +113,8 @@ TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel)
     const Case cases[] = {
         {"fresh save", kDefault, 0, 1, true},
         {"veteran at level 5 with one level-1 unit", kDefault, 3, 5, false},
-        {"a level won, nothing bought", kDefault, 0, 2, false},
+        {"a level won, nothing bought", kDefault, 0, 2, true},
+        {"three levels won, nothing bought", kDefault, 0, 4, true},
         {"bought, then merged down to one unit", {-1, -1, -1, -1, 1, -1, -1, -1, 0}, 2, 1, false},
     };
     for (const Case& c : cases) {
@@ -123,6 +125,10 @@ TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel)
         ASSERT_TRUE(s.Start(data));
         EXPECT_EQ(s.button()->newGame(), c.newGame);
         EXPECT_EQ(Overlays(s).darken->activeSelf(), c.newGame);
+        // The first purchase starts the tutorial; a veteran never sees it.
+        CashManager::instance()->AddCash(1000);
+        s.button()->BuyMember();
+        EXPECT_EQ(Overlays(s).tutor->activeSelf(), c.newGame);
     }
 }
 
