@@ -539,6 +539,14 @@ void Autopilot::MergeGridStep(Engine& engine) {
             idle_ = kAfterGridAction;
             return;
         }
+        if (buy && !triedShortBuy_) {
+            // Once a run, as a new player does: press the dimmed button and hear it refuse.
+            triedShortBuy_ = true;
+            Log::Info("autopilot: pressing buy for " + cost + " with " + cashShown_ + " (refused)");
+            Tap(*buy);
+            idle_ = kAfterGridAction;
+            return;
+        }
     }
 
     // Once a visit, before playing, tidy the grid as a player does: weakest first, equals together.

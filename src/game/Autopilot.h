@@ -163,6 +163,7 @@ private:
     std::optional<std::pair<std::string, size_t>> pendingMerge_;
     std::optional<std::string> pendingBuyCost_;
     int buyRefusals_ = 0;
+    bool triedShortBuy_ = false; // the refused press of a short wallet, once a run
     int playPresses_ = 0;
     bool tidied_ = false;
 

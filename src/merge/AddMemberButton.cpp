@@ -2,6 +2,7 @@
 
 #include "merge/MergeSystem.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiText.h"
@@ -29,7 +30,24 @@ void AddMemberButton::Awake() {
 }
 
 void AddMemberButton::Start() {
+    ShowNotEnoughCash(false);
     UpdateButton();
+}
+
+void AddMemberButton::ShowNotEnoughCash(bool show) {
+    notEnoughCashLeft_ = show ? notEnoughCashSeconds : 0.0f;
+    if (GameObject* panel = notEnoughCash.Get(); panel && panel->activeSelf() != show) {
+        panel->SetActive(show);
+    }
+}
+
+void AddMemberButton::Update() {
+    if (notEnoughCashLeft_ > 0.0f) {
+        notEnoughCashLeft_ -= Time::unscaledDeltaTime();
+        if (notEnoughCashLeft_ <= 0.0f) {
+            ShowNotEnoughCash(false);
+        }
+    }
 }
 
 void AddMemberButton::UpdateButton() {
@@ -58,8 +76,11 @@ void AddMemberButton::BuyMember() {
         return;
     }
     if (wallet->Cash() < totalMemberCost_) {
+        AudioSystem::Get().PlayOnce(refuseSound.path());
+        ShowNotEnoughCash(true);
         return;
     }
+    ShowNotEnoughCash(false);
     wallet->SpendCash(totalMemberCost_);
     AudioSystem::Get().PlayOnce(buySound.path());
     if (newGame_) {
@@ -85,6 +106,9 @@ void AddMemberButton::Register(TypeBuilder<AddMemberButton>& type) {
         .Field("mergeTutor", &AddMemberButton::mergeTutor)
         .Field("darkenBackground", &AddMemberButton::darkenBackground)
         .Field("buySound", &AddMemberButton::buySound)
+        .Field("refuseSound", &AddMemberButton::refuseSound)
+        .Field("notEnoughCash", &AddMemberButton::notEnoughCash)
+        .Field("notEnoughCashSeconds", &AddMemberButton::notEnoughCashSeconds)
         .Operation("BuyMember", &AddMemberButton::BuyMember)
         .Operation("UpdateButton", &AddMemberButton::UpdateButton);
 }

@@ -15,7 +15,8 @@ class UiText;
 // fully upgraded, and starts the merge tutorial at the first purchase of a new game. A player is new
 // until the first purchase (`membersBought` 0), however many levels were won before it; the grid's
 // contents do not tell (a veteran may hold a single level-1 unit). The price follows every purchase,
-// the free unit of the B key included.
+// the free unit of the B key included. A press the wallet cannot pay for buys nothing, says "Not
+// enough cash" and plays the refusal sound.
 class AddMemberButton : public Component {
 public:
     int firstMemberCost = 500;
@@ -25,7 +26,10 @@ public:
     Ref<UiText> buyCost;
     Ref<GameObject> mergeTutor;
     Ref<GameObject> darkenBackground;
-    AudioClipRef buySound; // played with every purchase the wallet pays for
+    AudioClipRef buySound;         // played with every purchase the wallet pays for
+    AudioClipRef refuseSound;      // played when a press finds the wallet short
+    Ref<GameObject> notEnoughCash; // "Not enough cash", shown for `notEnoughCashSeconds` after such a press
+    float notEnoughCashSeconds = 1.5f;
 
     int totalMemberCost() const { return totalMemberCost_; }
     bool newGame() const { return newGame_; }
@@ -35,10 +39,14 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     static void Register(TypeBuilder<AddMemberButton>& type);
 
 private:
+    void ShowNotEnoughCash(bool show);
+
     int totalMemberCost_ = 0;
+    float notEnoughCashLeft_ = 0.0f; // real seconds
     bool newGame_ = false;
 };
 

@@ -152,11 +152,21 @@ TEST(AddMemberButtonTest, PressingTheButtonOnScreenBuys) {
     EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
     EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 1u);
 
+    GameObject* notEnough = FindAnywhere(s.t.world(), "Canvas/BuyButton/NotEnoughCash");
+    ASSERT_NE(notEnough, nullptr);
+    EXPECT_FALSE(notEnough->activeInHierarchy());
     s.t.Frame(40); // both sounds have ended
-    press();       // 750 with 100 in the wallet
+    press();       // 750 with 100 in the wallet: refused, and the player is told
     EXPECT_EQ(CashManager::instance()->Cash(), 100);
+    EXPECT_EQ(s.record().membersBought, 5);
     EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
     EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 0u);
+    EXPECT_EQ(audio.PlayingCount("sounds/refuse.wav"), 1u);
+    EXPECT_TRUE(notEnough->activeInHierarchy());
+    EXPECT_EQ(FindAnywhere(s.t.world(), "Canvas/BuyButton/NotEnoughCash/Label")->GetComponent<UiText>()->text,
+              "Not enough cash");
+    s.t.Frame(100); // 1.5 s later the line goes
+    EXPECT_FALSE(notEnough->activeInHierarchy());
 }
 
 } // namespace
