@@ -74,13 +74,18 @@ void IndicatorManager::AddIndicator(GameObject& target, Indicators indicator) {
         original = towerArrow.Get();
     else if (indicator == Indicators::Bot)
         original = enemyArrow.Get();
+    else if (indicator == Indicators::Finish)
+        original = finishArrow.Get();
     else {
         Log::Error(where + "no arrow kind " + std::to_string(static_cast<int>(indicator)) + " for " +
                    target.Path());
         return;
     }
     if (!original) {
-        Log::Error(where + (indicator == Indicators::Tower ? "towerArrow" : "enemyArrow") +
+        Log::Error(where +
+                   (indicator == Indicators::Tower    ? "towerArrow"
+                    : indicator == Indicators::Finish ? "finishArrow"
+                                                      : "enemyArrow") +
                    " is not set; no arrow for " + target.Path());
         return;
     }
@@ -189,7 +194,7 @@ void IndicatorManager::LateUpdate() {
         }
         if (p.z < 0.0f)
             p = -p;
-        if (arrows_[i].indicator == Indicators::Bot)
+        if (arrows_[i].indicator != Indicators::Tower)
             arrow->SetRotation(ArrowAngle(p, screenCenter_));
         const float x = p.x <= lo.x ? lo.x : (p.x >= hi.x ? hi.x : p.x);
         const float y = p.y <= lo.y ? lo.y : (p.y >= hi.y ? hi.y : p.y);
@@ -293,7 +298,8 @@ void IndicatorManager::Register(TypeBuilder<IndicatorManager>& type) {
         .Field("borderOffset", &IndicatorManager::borderOffset)
         .Field("playerTowerColorIndicator", &IndicatorManager::playerTowerColorIndicator)
         .Field("EnemyTowerColorIndicator", &IndicatorManager::EnemyTowerColorIndicator)
-        .Field("keepClearOf", &IndicatorManager::keepClearOf);
+        .Field("keepClearOf", &IndicatorManager::keepClearOf)
+        .Field("finishArrow", &IndicatorManager::finishArrow);
 }
 
 } // namespace rs

@@ -40,6 +40,7 @@ public:
     Vec4 playerTowerColorIndicator{0.2f, 0.55f, 1.0f, 1.0f};
     Vec4 EnemyTowerColorIndicator{1.0f, 0.25f, 0.2f, 1.0f};
     std::vector<Ref<GameObject>> keepClearOf;
+    Ref<GameObject> finishArrow; // the open finish's arrow; it turns towards the finish as a bot's does
 
     // The first live arrow manager; nullptr when there is none.
     static IndicatorManager* instance() { return instance_.Get(); }

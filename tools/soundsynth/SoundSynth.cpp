@@ -252,6 +252,17 @@ std::vector<float> Refuse() {
     return out;
 }
 
+// The finish has opened: three quick rising notes, a bright call to run for it.
+std::vector<float> FinishOpen() {
+    std::vector<float> out = Silence(0.7);
+    AddTone(out, 0.0, Note(3), 0.002, 0.09, 0.7, 0.6);   // C5
+    AddTone(out, 0.09, Note(7), 0.002, 0.09, 0.8, 0.6);  // E5
+    AddTone(out, 0.18, Note(10), 0.002, 0.32, 1.0, 0.6); // G5
+    AddTone(out, 0.18, Note(15), 0.002, 0.25, 0.3, 0.0); // C6 above it
+    Finish(out, 0.6, 0.001, 0.05);
+    return out;
+}
+
 std::vector<float> Pickup() {
     std::vector<float> out = Silence(0.22);
     Oscillator tone;
@@ -693,7 +704,7 @@ struct Recipe {
     std::vector<float> (*make)();
 };
 
-constexpr std::array<Recipe, 24> kRecipes = {{
+constexpr std::array<Recipe, 25> kRecipes = {{
     {"shot", Shot},
     {"hit", Hit},
     {"explosion", Explosion},
@@ -714,6 +725,7 @@ constexpr std::array<Recipe, 24> kRecipes = {{
     {"stab", Stab},
     {"coin", Coin},
     {"refuse", Refuse},
+    {"finish_open", FinishOpen},
     {"music_meadow", MusicMeadow},
     {"music_desert", MusicDesert},
     {"music_snow", MusicSnow},

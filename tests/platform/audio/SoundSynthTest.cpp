@@ -20,7 +20,7 @@ bool IsMusic(std::string_view name) {
 }
 
 TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
-    ASSERT_EQ(SoundSynth::Names().size(), 24u);
+    ASSERT_EQ(SoundSynth::Names().size(), 25u);
     int music = 0;
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
