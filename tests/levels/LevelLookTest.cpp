@@ -5,6 +5,7 @@
 #include "platform/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "team/PlayerController.h"
 #include "team/TeamManager.h"
 
 #include <algorithm>
@@ -84,6 +85,37 @@ TEST_F(LevelLook, SquadFightersStandApartAndTheCameraLooksAhead) {
             camera->ScreenPointToRay(Vec2{Screen::width() / 2.0f, static_cast<float>(Screen::height())});
         EXPECT_GT(top.direction.y, -std::sin(glm::radians(8.0f))) << name << ": the view looks down";
     }
+}
+
+} // namespace
+} // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+// A recruit waiting to be picked up has a look of its own (its body in the recruit's material, not
+// painted over with the squad's colour), and takes the squad's look when it joins.
+TEST_F(LevelLook, WaitingRecruitsLookApartUntilTheyJoin) {
+    ASSERT_TRUE(LoadLevel(t.engine().SceneIndex("Level_02"), 2));
+    GameObject* recruit = t.Find("Recruit_1");
+    ASSERT_NE(recruit, nullptr);
+    auto* controller = recruit->GetComponent<PlayerController>();
+    MeshRenderer* body = controller->meshRenderer.Get();
+    ASSERT_NE(body, nullptr);
+    const MeshRenderer* squadBody = nullptr;
+    for (const Ref<Transform>& member : TeamManager::instance()->TeamMemberTransforms()) {
+        squadBody = member->gameObject().GetComponent<PlayerController>()->meshRenderer.Get();
+    }
+    ASSERT_NE(squadBody, nullptr);
+    EXPECT_EQ(body->material().path, "materials/team_recruit.json");
+    EXPECT_EQ(body->color, Vec4{1.0f}) << "the squad's colour over the recruit's material";
+    EXPECT_NE(body->color, squadBody->color);
+
+    Transform* pick = recruit->transform().Find("PickableCol");
+    ASSERT_NE(pick, nullptr);
+    controller->ChangeToTeamObj(&pick->gameObject()); // as a squad member's touch does
+    EXPECT_EQ(body->material().path, squadBody->material().path);
+    EXPECT_EQ(body->color, squadBody->color);
 }
 
 } // namespace
