@@ -159,7 +159,22 @@ void UiSystem::Build(UiDrawList& out) const {
         }
         if (const UiText* text = visit.object->GetComponent<UiText>();
             text != nullptr && text->enabled() && !text->text.empty()) {
-            textLayout_.Layout(text->text, visit.layout.rect, text->Settings(), &writer);
+            const TextSettings settings = text->Settings();
+            if (text->outlineWidth > 0.0f) {
+                // The rim: the text laid out eight times around its place, in the outline's colour.
+                TextSettings rim = settings;
+                rim.color = Vec4(Vec3(text->outlineColor), text->outlineColor.a * settings.color.a);
+                const float w = text->outlineWidth;
+                const Vec2 offsets[] = {{-w, 0.0f}, {w, 0.0f}, {0.0f, -w}, {0.0f, w},
+                                        {-w, -w},   {w, -w},   {-w, w},    {w, w}};
+                for (const Vec2& offset : offsets) {
+                    UiRect shifted = visit.layout.rect;
+                    shifted.min += offset;
+                    shifted.max += offset;
+                    textLayout_.Layout(text->text, shifted, rim, &writer);
+                }
+            }
+            textLayout_.Layout(text->text, visit.layout.rect, settings, &writer);
         }
     });
 }

@@ -25,7 +25,9 @@ void UiText::Register(TypeBuilder<UiText>& type) {
         .Field("wordWrap", &UiText::wordWrap)
         .Field("verticalOverflow", &UiText::verticalOverflow)
         .Field("lineSpacing", &UiText::lineSpacing)
-        .Field("raycastTarget", &UiText::raycastTarget);
+        .Field("raycastTarget", &UiText::raycastTarget)
+        .Field("outlineColor", &UiText::outlineColor)
+        .Field("outlineWidth", &UiText::outlineWidth);
 }
 
 } // namespace rs
