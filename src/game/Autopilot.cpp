@@ -39,6 +39,7 @@ constexpr float kAfterPlay = 2.0f;
 constexpr float kAfterScreenPress = 1.5f;
 constexpr int kPlayPresses = 3;
 constexpr int kDragMoves = 14;
+constexpr int kMergeTries = 3;
 // Joystick drag in pixels of the 720 × 1280 reference screen (well past the ring's edge: full speed).
 constexpr float kJoystickDrag = 70.0f;
 // Distance (world units) at which the squad stops before a bot to let its guns work; it shrinks the
@@ -494,8 +495,14 @@ void Autopilot::MergeGridStep(Engine& engine) {
         const auto it = byLook.find(pendingMerge_->first);
         const size_t now = it == byLook.end() ? 0 : it->second.size();
         if (now >= pendingMerge_->second) {
-            Log::Info("autopilot: two " + pendingMerge_->first + " did not merge; leaving them");
-            mergeRefused_.insert(pendingMerge_->first);
+            // A drag the system took away (the window lost focus) drops nothing: try again, but
+            // leave a look that keeps refusing.
+            const bool giveUp = ++mergeFailures_[pendingMerge_->first] >= kMergeTries;
+            Log::Info("autopilot: two " + pendingMerge_->first + " did not merge; " +
+                      (giveUp ? "leaving them" : "trying again"));
+            if (giveUp) {
+                mergeRefused_.insert(pendingMerge_->first);
+            }
         } else {
             ++merges_;
         }

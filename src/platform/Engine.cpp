@@ -297,14 +297,14 @@ void Engine::StepPhysics() {
     t.inFixedStep = false;
 }
 
-void Engine::SetFocus(bool focused) {
-    if (!focused) {
+void Engine::SetFocus(bool focused, bool cancelPointer) {
+    if (!focused && cancelPointer) {
         Input::CancelPointer(); // the system has the pointer now
     }
     world_.BroadcastApplicationFocus(focused);
 }
-void Engine::SetPaused(bool paused) {
-    if (paused) {
+void Engine::SetPaused(bool paused, bool cancelPointer) {
+    if (paused && cancelPointer) {
         Input::CancelPointer();
     }
     world_.BroadcastApplicationPause(paused);

@@ -125,6 +125,8 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
     auto last = Clock::now();
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+    // The window's own mouse button or finger is down: losing focus then cancels the press.
+    bool windowPointerDown = false;
     // Development builds: taps of several fingers stand in for the developer keys.
     TouchGestures gestures;
     std::vector<KeyCode> keysToRelease;
@@ -160,10 +162,12 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                                                          static_cast<float>(event.button.y)))) {
                     Input::PointerDown(ToScreen(window, static_cast<float>(event.button.x),
                                                 static_cast<float>(event.button.y)));
+                    windowPointerDown = true;
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    windowPointerDown = false;
                     Input::PointerUp(ToScreen(window, static_cast<float>(event.button.x),
                                               static_cast<float>(event.button.y)));
                 }
@@ -195,11 +199,13 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
 #endif
                 if (event.type == SDL_FINGERDOWN && !fingerDown) {
                     fingerDown = true;
+                    windowPointerDown = true;
                     finger = event.tfinger.fingerId;
                     Input::PointerDown(p);
                 } else if (fingerDown && event.tfinger.fingerId == finger) {
                     if (event.type == SDL_FINGERUP) {
                         fingerDown = false;
+                        windowPointerDown = false;
                         Input::PointerUp(p);
                     } else {
                         Input::PointerMove(p);
@@ -222,10 +228,10 @@ int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook
                     engine.SetFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    engine.SetFocus(false);
+                    engine.SetFocus(false, windowPointerDown);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    engine.SetPaused(true);
+                    engine.SetPaused(true, windowPointerDown);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     engine.SetPaused(false);
