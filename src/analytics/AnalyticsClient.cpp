@@ -65,12 +65,7 @@ void Append(const std::string& name, const std::vector<AnalyticsParameter>* para
     const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 
     const std::string path = AnalyticsClient::FilePath();
-    if (AnnouncedPath() != path) {
-        // The adapter's own log lines speak of the outside service; this is where events really go.
-        AnnouncedPath() = path;
-        rs::Log::Info("Analytics: events are written to " + path +
-                      " (one JSON line each); nothing is sent to an outside analytics service");
-    }
+    AnalyticsClient::AnnounceDestination();
     std::string openError;
     std::FILE* file = rs::Files::OpenForAppend(path, openError);
     bool ok = file != nullptr;
@@ -95,6 +90,16 @@ void Append(const std::string& name, const std::vector<AnalyticsParameter>* para
 }
 
 } // namespace
+
+void AnalyticsClient::AnnounceDestination() {
+    const std::string path = FilePath();
+    if (AnnouncedPath() != path) {
+        // The adapter's own log lines speak of the outside service; this is where events really go.
+        AnnouncedPath() = path;
+        rs::Log::Info("Analytics: events are written to " + path +
+                      " (one JSON line each); nothing is sent to an outside analytics service");
+    }
+}
 
 void AnalyticsClient::LogEvent(const std::string& name) {
     Append(name, nullptr);

@@ -21,8 +21,9 @@ namespace rs {
 // "nonfinite": "inf", "-inf" or "nan". Strings that are not valid UTF-8 have the bad bytes replaced by
 // U+FFFD, so every line is valid JSON.
 //
-// The first event (and the first after the data folder changed) logs once where the events go, since
-// the adapter's log lines name the outside service the game was written for.
+// The game says where the events go when it starts (AnnounceDestination), and again at the first event
+// after the data folder changed, since the adapter's log lines name the outside service the game was
+// written for.
 //
 // Each call opens, appends one whole line and closes the file. When the file cannot be written, the
 // event is dropped (never queued or retried) and one error naming the file is logged; later failures
@@ -35,6 +36,8 @@ public:
     static void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
 
     static std::string FilePath();
+    // Logs where events are written, once per data folder (the first call, or the first after a change).
+    static void AnnounceDestination();
     // Every line of the file, each parsed; a line that is not JSON comes back discarded
     // (is_discarded()), so readers can tell. No file gives no lines.
     static std::vector<nlohmann::json> ReadLines();

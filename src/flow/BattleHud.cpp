@@ -118,6 +118,21 @@ void BattleHud::Resume() {
     paused_ = false;
 }
 
+void BattleHud::PauseForTheSystem() {
+    if (!paused_ && pausePanel && !AnyEndScreenShown())
+        Pause();
+}
+
+void BattleHud::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus)
+        PauseForTheSystem();
+}
+
+void BattleHud::OnApplicationPause(bool paused) {
+    if (paused)
+        PauseForTheSystem();
+}
+
 void BattleHud::OnDestroy() {
     // A level left from the pause panel (restart) must not stay frozen.
     if (paused_)

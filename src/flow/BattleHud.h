@@ -24,6 +24,9 @@ class UiText;
 //  - While one of `endScreens` or the pause panel is shown, every object of `hiddenUnderEndScreens`
 //    (the steering hint, the pause button, the arrows) is hidden, so nothing of the battle shows
 //    through; what was hidden comes back when the screen closes (resume, continue after a defeat).
+//  - When the game loses focus or the application is paused mid-battle, the battle pauses as if the
+//    pause button had been pressed; it goes on only from the panel (focus coming back changes
+//    nothing), so the player is never back in a battle that ran on without them.
 class BattleHud : public Component {
 public:
     Ref<UiText> levelText;
@@ -41,11 +44,15 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
     static void Register(TypeBuilder<BattleHud>& type);
 
 private:
     bool AnyEndScreenShown() const;
+    // The system took the game away: pause unless an end screen or the panel is already up.
+    void PauseForTheSystem();
 
     std::vector<Ref<GameObject>> hiddenByHud_;
     Ref<BattleManager> battle_; // looked up by name once

@@ -4,6 +4,7 @@
 #include "flow/CoinFlight.h"
 #include "flow/FinishScript.h"
 #include "flow/IndicatorManager.h"
+#include "flow/LevelGoal.h"
 #include "flow/LevelStrip.h"
 #include "flow/LooseManager.h"
 #include "flow/Mark.h"
@@ -52,6 +53,9 @@ void RegisterFlowTypes() {
     registry.Register<CoinFlight>("CoinFlight",
                                   "Coins that fly from a dead bot to the cash counter, which pulses as "
                                   "each lands and counts the level's earnings.");
+    registry.Register<LevelGoal>("LevelGoal",
+                                 "Says the level's goal as it starts and, when the finish opens, says so "
+                                 "with a sound and an off-screen arrow to it.");
     registry.Register<RewardBreakdown>(
         "RewardBreakdown", "The win screen's spelled-out rewards: the squad bonus line and the total.");
     registry.Register<LevelStrip>(

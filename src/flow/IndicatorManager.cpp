@@ -10,6 +10,7 @@
 #include "platform/ui/UiImage.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rs {
 
@@ -73,13 +74,18 @@ void IndicatorManager::AddIndicator(GameObject& target, Indicators indicator) {
         original = towerArrow.Get();
     else if (indicator == Indicators::Bot)
         original = enemyArrow.Get();
+    else if (indicator == Indicators::Finish)
+        original = finishArrow.Get();
     else {
         Log::Error(where + "no arrow kind " + std::to_string(static_cast<int>(indicator)) + " for " +
                    target.Path());
         return;
     }
     if (!original) {
-        Log::Error(where + (indicator == Indicators::Tower ? "towerArrow" : "enemyArrow") +
+        Log::Error(where +
+                   (indicator == Indicators::Tower    ? "towerArrow"
+                    : indicator == Indicators::Finish ? "finishArrow"
+                                                      : "enemyArrow") +
                    " is not set; no arrow for " + target.Path());
         return;
     }
@@ -188,7 +194,7 @@ void IndicatorManager::LateUpdate() {
         }
         if (p.z < 0.0f)
             p = -p;
-        if (arrows_[i].indicator == Indicators::Bot)
+        if (arrows_[i].indicator != Indicators::Tower)
             arrow->SetRotation(ArrowAngle(p, screenCenter_));
         const float x = p.x <= lo.x ? lo.x : (p.x >= hi.x ? hi.x : p.x);
         const float y = p.y <= lo.y ? lo.y : (p.y >= hi.y ? hi.y : p.y);
@@ -206,16 +212,66 @@ void IndicatorManager::LateUpdate() {
         arrow->gameObject().SetActive(true);
         ++i;
     }
+    // HUD pieces inside the area: each side edge stops below those in its column, and the top edge
+    // runs only in the spans between those on its row.
+    std::vector<UiRect> clear;
+    for (const Ref<GameObject>& piece : keepClearOf) {
+        GameObject* object = piece.Get();
+        RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
+        if (rect != nullptr && object->activeInHierarchy())
+            clear.push_back(rect->screenRect());
+    }
+    const float half = 0.5f * gap;
+    float sideTop[2] = {hi.y, hi.y};
+    for (const UiRect& r : clear) {
+        for (int e = 0; e < 2; ++e) {
+            const float x = e == 0 ? lo.x : hi.x;
+            if (r.min.x < x + half && r.max.x > x - half && r.max.y > lo.y)
+                sideTop[e] = std::max(lo.y, std::min(sideTop[e], r.min.y - half));
+        }
+    }
     for (int e = 0; e < 4; ++e) {
         const bool vertical = e < 2;
         // The corners belong to the side edges; the top and bottom keep clear of them.
         const float from = vertical ? lo.y : std::min(lo.x + gap, 0.5f * (lo.x + hi.x));
-        const float to = vertical ? hi.y : std::max(hi.x - gap, 0.5f * (lo.x + hi.x));
-        for (auto& item : edges[e])
-            item.first = std::clamp(item.first, from, to);
-        SpreadAlongEdge(edges[e], gap, from, to);
-        for (const auto& [along, index] : edges[e])
-            (vertical ? placed[index].y : placed[index].x) = along;
+        const float to = vertical ? sideTop[e] : std::max(hi.x - gap, 0.5f * (lo.x + hi.x));
+        std::vector<std::pair<float, float>> spans{{from, to}};
+        if (e == 3) {
+            for (const UiRect& r : clear) {
+                if (!(r.min.y < hi.y + half && r.max.y > hi.y - half))
+                    continue;
+                std::vector<std::pair<float, float>> cut;
+                for (const auto& [a, b] : spans) {
+                    if (r.min.x - half > a)
+                        cut.emplace_back(a, std::min(b, r.min.x - half));
+                    if (r.max.x + half < b)
+                        cut.emplace_back(std::max(a, r.max.x + half), b);
+                }
+                if (!cut.empty())
+                    spans = cut;
+            }
+        }
+        // Each arrow goes to the span nearest to it, and spreads there.
+        std::vector<std::vector<std::pair<float, size_t>>> bySpan(spans.size());
+        for (const auto& item : edges[e]) {
+            size_t best = 0;
+            float bestDistance = std::numeric_limits<float>::max();
+            for (size_t k = 0; k < spans.size(); ++k) {
+                const float d =
+                    std::abs(std::clamp(item.first, spans[k].first, spans[k].second) - item.first);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            bySpan[best].emplace_back(std::clamp(item.first, spans[best].first, spans[best].second),
+                                      item.second);
+        }
+        for (size_t k = 0; k < spans.size(); ++k) {
+            SpreadAlongEdge(bySpan[k], gap, spans[k].first, spans[k].second);
+            for (const auto& [along, index] : bySpan[k])
+                (vertical ? placed[index].y : placed[index].x) = along;
+        }
     }
     for (size_t i = 0; i < arrows_.size(); ++i) {
         RectTransform* arrow = arrows_[i].transform.Get();
@@ -245,7 +301,11 @@ void IndicatorManager::Register(TypeBuilder<IndicatorManager>& type) {
         .Field("playerTowerColorIndicator", &IndicatorManager::playerTowerColorIndicator,
                "Colour of the player's tower arrow.")
         .Field("EnemyTowerColorIndicator", &IndicatorManager::EnemyTowerColorIndicator,
-               "Colour of the enemy tower arrows.");
+               "Colour of the enemy tower arrows.")
+        .Field("keepClearOf", &IndicatorManager::keepClearOf,
+               "HUD rectangles the arrows keep out of (level label, progress bar, pause button, cash).")
+        .Field("finishArrow", &IndicatorManager::finishArrow,
+               "The arrow template that points to the open finish.");
 }
 
 } // namespace rs

@@ -26,7 +26,10 @@ namespace rs {
 // the scaler's own factor (screen pixels per canvas unit). Arrows stay inside the rectangle of
 // `arrowsParentObj` (the whole screen, or the part of it clear of the HUD and the safe area, as the
 // canvas data lays it out) less the margin, and arrows on the same edge are spread along it so that
-// they never cover each other. Arrow rectangles should be anchored at their parent's lower-left
+// they never cover each other. Arrows also keep clear of the HUD pieces of `keepClearOf` that reach
+// into that rectangle (held sideways, the arrows' rectangle is the whole screen, and the level label,
+// pause button and cash counter sit inside it): the side edges stop below them and the top edge is
+// cut into the spans between them. Arrow rectangles should be anchored at their parent's lower-left
 // corner. The arrows are placed in LateUpdate, from the targets' final positions of the frame.
 class IndicatorManager : public Component {
 public:
@@ -36,6 +39,8 @@ public:
     float borderOffset = 25.0f;
     Vec4 playerTowerColorIndicator{0.2f, 0.55f, 1.0f, 1.0f};
     Vec4 EnemyTowerColorIndicator{1.0f, 0.25f, 0.2f, 1.0f};
+    std::vector<Ref<GameObject>> keepClearOf;
+    Ref<GameObject> finishArrow; // the open finish's arrow; it turns towards the finish as a bot's does
 
     // The first live arrow manager; nullptr when there is none.
     static IndicatorManager* instance() { return instance_.Get(); }

@@ -7,11 +7,11 @@
 namespace rs {
 
 // The kind of an off-screen arrow.
-enum class Indicators { Tower = 0, Bot = 1 };
+enum class Indicators { Tower = 0, Bot = 1, Finish = 2 };
 
 template <> struct EnumNames<Indicators> {
-    static constexpr std::pair<Indicators, const char*> values[] = {{Indicators::Tower, "Tower"},
-                                                                    {Indicators::Bot, "Bot"}};
+    static constexpr std::pair<Indicators, const char*> values[] = {
+        {Indicators::Tower, "Tower"}, {Indicators::Bot, "Bot"}, {Indicators::Finish, "Finish"}};
 };
 
 } // namespace rs

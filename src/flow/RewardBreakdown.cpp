@@ -20,7 +20,7 @@ void RewardBreakdown::OnEnable() {
     if (UiText* squad = squadText.Get())
         squad->text = "Squad " + std::to_string(members) + " \u00d7 " + std::to_string(perMember);
     if (UiText* total = totalText.Get())
-        total->text = "+" + std::to_string(button->levelCash + button->teamMatesCash);
+        total->text = "+" + std::to_string(button->teamMatesCash);
 }
 
 void RewardBreakdown::Register(TypeBuilder<RewardBreakdown>& type) {

@@ -91,10 +91,33 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::UpdateCashText() {
-    if (UiText* label = cashText_.Get()) {
-        CashManager* wallet = CashManager::instance();
-        label->text = std::to_string(wallet ? wallet->Cash() : 0);
+    UiText* label = cashText_.Get();
+    if (!label)
+        return;
+    const CashManager* wallet = CashManager::instance();
+    const int cash = wallet ? wallet->Cash() : 0;
+    if (shownCash_ >= 0 && cash > shownCash_ && cashCountSeconds > 0.0f) {
+        countFrom_ = shownCash_;
+        countTo_ = cash;
+        countElapsed_ = 0.0f;
+        return;
     }
+    countElapsed_ = -1.0f;
+    shownCash_ = cash;
+    label->text = std::to_string(cash);
+}
+
+void UIManager::LateUpdate() {
+    if (countElapsed_ < 0.0f)
+        return;
+    countElapsed_ += Time::unscaledDeltaTime();
+    const float share = std::min(1.0f, countElapsed_ / cashCountSeconds);
+    shownCash_ =
+        countFrom_ + static_cast<int>(std::lround(static_cast<float>(countTo_ - countFrom_) * share));
+    if (UiText* label = cashText_.Get())
+        label->text = std::to_string(shownCash_);
+    if (share >= 1.0f)
+        countElapsed_ = -1.0f;
 }
 
 void UIManager::HideInfinityTutor() {
@@ -204,6 +227,8 @@ void UIManager::Register(TypeBuilder<UIManager>& type) {
         .Field("winScreen", &UIManager::winScreen, "The win screen.")
         .Field("winSound", &UIManager::winSound, "Heard as the win screen shows.")
         .Field("loseSound", &UIManager::loseSound, "Heard as the defeat screen shows.")
+        .Field("cashCountSeconds", &UIManager::cashCountSeconds,
+               "Seconds the cash label takes to count up to a reward that lands; 0 shows it at once.")
         .Operation("UpdateCashText", &UIManager::UpdateCashText)
         .Operation("HideInfinityTutor", &UIManager::HideInfinityTutor)
         .Operation("HideJoystic", &UIManager::HideJoystic)

@@ -28,6 +28,9 @@ public:
     // Heard as the win screen shows at the finish (the fanfare) and as the defeat screen shows.
     AudioClipRef winSound;
     AudioClipRef loseSound;
+    // A reward landing in the wallet counts the cash label up over this many real seconds (a purchase
+    // or any fall shows at once).
+    float cashCountSeconds = 0.8f;
 
     static UIManager* instance() { return instance_.Get(); }
 
@@ -38,7 +41,8 @@ public:
     GameObject* deathTimerObj() const { return deathTimerObj_.Get(); }
     GameObject* infinityTutor() const { return infinityTutor_.Get(); }
 
-    // Shows the wallet's cash (0 without a wallet) in plain decimal, when the label exists.
+    // Shows the wallet's cash (0 without a wallet) in plain decimal, when the label exists; a rise
+    // after the label first showed counts up to it (cashCountSeconds).
     void UpdateCashText();
     void HideInfinityTutor();
     // Deactivates the joystick's object, when it exists.
@@ -71,6 +75,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     static void Register(TypeBuilder<UIManager>& type);
 
@@ -88,6 +93,11 @@ private:
     uint64_t cashSubscription_ = 0;
     bool duplicate_ = false;
     bool battleEnded_ = false;
+    // The count-up of the cash label: what it shows, from where to where, and how far along.
+    int shownCash_ = -1;
+    int countFrom_ = 0;
+    int countTo_ = 0;
+    float countElapsed_ = -1.0f; // below 0: not counting
 };
 
 } // namespace rs

@@ -40,6 +40,7 @@ constexpr float kAfterPlay = 2.0f;
 constexpr float kAfterScreenPress = 1.5f;
 constexpr int kPlayPresses = 3;
 constexpr int kDragMoves = 14;
+constexpr int kMergeTries = 3;
 // Joystick drag in pixels of the 720 × 1280 reference screen (well past the ring's edge: full speed).
 constexpr float kJoystickDrag = 70.0f;
 // Distance (world units) at which the squad stops before a bot to let its guns work; it shrinks the
@@ -510,8 +511,14 @@ void Autopilot::MergeGridStep(Engine& engine) {
         const auto it = byLook.find(pendingMerge_->first);
         const size_t now = it == byLook.end() ? 0 : it->second.size();
         if (now >= pendingMerge_->second) {
-            Log::Info("autopilot: two " + pendingMerge_->first + " did not merge; leaving them");
-            mergeRefused_.insert(pendingMerge_->first);
+            // A drag the system took away (the window lost focus) drops nothing: try again, but
+            // leave a look that keeps refusing.
+            const bool giveUp = ++mergeFailures_[pendingMerge_->first] >= kMergeTries;
+            Log::Info("autopilot: two " + pendingMerge_->first + " did not merge; " +
+                      (giveUp ? "leaving them" : "trying again"));
+            if (giveUp) {
+                mergeRefused_.insert(pendingMerge_->first);
+            }
         } else {
             ++merges_;
         }
@@ -552,6 +559,14 @@ void Autopilot::MergeGridStep(Engine& engine) {
             Log::Info("autopilot: buying a unit for " + cost + " (wallet " + cashShown_ + ")");
             Tap(*buy);
             pendingBuyCost_ = cost;
+            idle_ = kAfterGridAction;
+            return;
+        }
+        if (buy && !triedShortBuy_) {
+            // Once a run, as a new player does: press the dimmed button and hear it refuse.
+            triedShortBuy_ = true;
+            Log::Info("autopilot: pressing buy for " + cost + " with " + cashShown_ + " (refused)");
+            Tap(*buy);
             idle_ = kAfterGridAction;
             return;
         }
@@ -718,6 +733,18 @@ std::optional<Vec2> Autopilot::ChooseHeading(Engine& engine) {
 
 void Autopilot::BattleStep(Engine& engine) {
     ReadCash(engine);
+    // The window lost focus (the battle paused itself): go on from the panel, as a player does.
+    if (ActiveObject(engine, "Canvas/PausePanel") != nullptr) {
+        if (steps_.empty() && Input::TakesPresses()) {
+            if (const auto resume = PressPoint(engine, "Canvas/PausePanel/Panel/Resume")) {
+                Log::Info("autopilot: the battle was paused; resuming");
+                joystickHeld_ = false;
+                Tap(*resume);
+            }
+        }
+        RunPointerStep();
+        return;
+    }
     if (!shotTaken_ && inView_ >= kBattleShotAfter) {
         Settled(engine, "battle");
     }

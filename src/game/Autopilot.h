@@ -168,10 +168,12 @@ private:
     Vec2 pointerAt_{0.0f};
 
     // Merge grid.
-    std::set<std::string> mergeRefused_; // unit looks whose drop did not merge
+    std::set<std::string> mergeRefused_;       // unit looks whose drop did not merge
+    std::map<std::string, int> mergeFailures_; // drops of a look that did not merge
     std::optional<std::pair<std::string, size_t>> pendingMerge_;
     std::optional<std::string> pendingBuyCost_;
     int buyRefusals_ = 0;
+    bool triedShortBuy_ = false; // the refused press of a short wallet, once a run
     int playPresses_ = 0;
     bool tidied_ = false;
 

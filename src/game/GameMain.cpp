@@ -4,6 +4,7 @@
 
 #include "game/GameMain.h"
 
+#include "analytics/AnalyticsClient.h"
 #include "game/GameModules.h"
 #include "game/Soak.h"
 #include "game/Tune.h"
@@ -135,6 +136,7 @@ int RingsquadMain(int argc, char** argv) {
     });
     rs::Log::Info("Ringsquad " + rs::CommandLine::Version() + ": data from " + rs::Assets::Root());
     rs::InstallSystems(engine);
+    rs::AnalyticsClient::AnnounceDestination();
     // Sound effects are decoded, pitch variants and all, before the first scene: decoding one the
     // first time a battle plays it would take a frame's whole budget.
     rs::AudioSystem::Get().Preload(rs::Assets::List("sounds", ".wav"));

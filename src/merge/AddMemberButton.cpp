@@ -2,6 +2,7 @@
 
 #include "merge/MergeSystem.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiText.h"
@@ -17,7 +18,9 @@ void AddMemberButton::Awake() {
         return;
     }
     const SaveSystem* save = SaveSystem::instance();
-    newGame_ = save && save->Data().membersBought == 0 && save->Data().actualLevelNumber <= 1;
+    // New until the first purchase: levels won before it do not count (a new wallet cannot pay the first
+    // price, so the first purchase comes after a level), purchases made before always do.
+    newGame_ = save && save->Data().membersBought == 0;
     // The tower upgrade also spends from the wallet in scene 0: the price dims as soon as it is short.
     CashManager::cashChanged().Subscribe(*this, [this](int) { UpdateButton(); });
     merge->teammateBought.Subscribe(*this, [this] { UpdateButton(); });
@@ -25,7 +28,24 @@ void AddMemberButton::Awake() {
 }
 
 void AddMemberButton::Start() {
+    ShowNotEnoughCash(false);
     UpdateButton();
+}
+
+void AddMemberButton::ShowNotEnoughCash(bool show) {
+    notEnoughCashLeft_ = show ? notEnoughCashSeconds : 0.0f;
+    if (GameObject* panel = notEnoughCash.Get(); panel && panel->activeSelf() != show) {
+        panel->SetActive(show);
+    }
+}
+
+void AddMemberButton::Update() {
+    if (notEnoughCashLeft_ > 0.0f) {
+        notEnoughCashLeft_ -= Time::unscaledDeltaTime();
+        if (notEnoughCashLeft_ <= 0.0f) {
+            ShowNotEnoughCash(false);
+        }
+    }
 }
 
 void AddMemberButton::UpdateButton() {
@@ -54,8 +74,11 @@ void AddMemberButton::BuyMember() {
         return;
     }
     if (wallet->Cash() < totalMemberCost_) {
+        AudioSystem::Get().PlayOnce(refuseSound.path());
+        ShowNotEnoughCash(true);
         return;
     }
+    ShowNotEnoughCash(false);
     wallet->SpendCash(totalMemberCost_);
     AudioSystem::Get().PlayOnce(buySound.path());
     if (newGame_) {
@@ -88,6 +111,11 @@ void AddMemberButton::Register(TypeBuilder<AddMemberButton>& type) {
         .Field("darkenBackground", &AddMemberButton::darkenBackground,
                "The dimming overlay shown to a new player.")
         .Field("buySound", &AddMemberButton::buySound, "Heard with every purchase.")
+        .Field("refuseSound", &AddMemberButton::refuseSound, "Heard when a press cannot be paid for.")
+        .Field("notEnoughCash", &AddMemberButton::notEnoughCash,
+               "The \"Not enough cash\" label shown above the button when a press cannot be paid for.")
+        .Field("notEnoughCashSeconds", &AddMemberButton::notEnoughCashSeconds,
+               "Seconds the \"Not enough cash\" label stays; 1 to 3.", {0})
         .Operation("BuyMember", &AddMemberButton::BuyMember)
         .Operation("UpdateButton", &AddMemberButton::UpdateButton);
 }

@@ -123,11 +123,15 @@ void MergeSystem::Update() {
         Drag();
     }
     if (selectedCell_ && Input::GetMouseButtonUp(0)) {
-        Release();
+        // A drag the system took away (a call, focus lost, the application paused) drops nothing.
+        Release(Input::GetTouch(0).phase == TouchPhase::Canceled);
     }
 }
 
 void MergeSystem::Press() {
+    if (Input::PressHeldOff()) {
+        return; // the second tap of a double tap that brought the grid up
+    }
     RaycastHit hit;
     if (!CastRay(hit)) {
         return;
@@ -189,7 +193,7 @@ void MergeSystem::StopPreview(Cell* target) {
     }
 }
 
-void MergeSystem::Release() {
+void MergeSystem::Release(bool canceled) {
     Cell* selected = selectedCell_.Get();
     if (Collider* plane = onMoveObjCollider.Get()) {
         plane->SetEnabled(false);
@@ -204,12 +208,13 @@ void MergeSystem::Release() {
     };
     auto clear = [&] {
         SetFloor(selected, defaultMaterial);
+        SetFloor(onMoveSelectedCell_.Get(), defaultMaterial); // a canceled drag leaves no lit cell
         selectedCell_ = nullptr;
         onMoveSelectedCell_ = nullptr;
         objToMove_ = nullptr;
     };
     RaycastHit hit;
-    Cell* drop = CastRay(hit) ? CellOf(hit) : nullptr;
+    Cell* drop = canceled ? selected : CastRay(hit) ? CellOf(hit) : nullptr;
     if (drop == selected) {
         putBack(*selected);
         clear();

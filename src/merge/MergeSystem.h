@@ -68,7 +68,8 @@ private:
     void SetFloor(Cell* cell, const MaterialRef& material);
     void Press();
     void Drag();
-    void Release();
+    // Drops the dragged unit where the pointer is; a canceled drag puts it back in its cell.
+    void Release(bool canceled);
     // Switches the preview of `target` and the dragged unit off when it is playing.
     void StopPreview(Cell* target);
     void TryToUpgrade(Cell& secondCell);

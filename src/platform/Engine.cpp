@@ -140,7 +140,13 @@ bool Engine::PerformPendingSceneLoad() {
     const int index = *requestedScene_;
     requestedScene_.reset();
     requestIsPriority_ = false;
-    return LoadSceneNow(index);
+    // A load asked for in the frame of a press or release follows a tap (a button's click).
+    const bool followsTap = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
+    if (!LoadSceneNow(index)) {
+        return false;
+    }
+    Input::NewScreen(followsTap ? Input::kNewScreenHoldOff : 0.0f);
+    return true;
 }
 
 bool Engine::LoadSceneNow(int index) {
@@ -238,7 +244,7 @@ void Engine::Frame(float unscaledDelta) {
     t.realtime += unscaledDelta;
     world_.Routines().SetFrame(static_cast<uint64_t>(t.frameCount) + 1);
     world_.Routines().SetClock(t.time, t.unscaledTime);
-    Input::BeginFrame();
+    Input::BeginFrame(unscaledDelta);
     world_.RunStarts();
 
     t.accumulator += t.deltaTime;
@@ -300,10 +306,16 @@ void Engine::StepPhysics() {
     t.inFixedStep = false;
 }
 
-void Engine::SetFocus(bool focused) {
+void Engine::SetFocus(bool focused, bool cancelPointer) {
+    if (!focused && cancelPointer) {
+        Input::CancelPointer(); // the system has the pointer now
+    }
     world_.BroadcastApplicationFocus(focused);
 }
-void Engine::SetPaused(bool paused) {
+void Engine::SetPaused(bool paused, bool cancelPointer) {
+    if (paused && cancelPointer) {
+        Input::CancelPointer();
+    }
     world_.BroadcastApplicationPause(paused);
 }
 

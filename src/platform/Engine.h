@@ -118,8 +118,11 @@ public:
     Event<int>& sceneUnloaded() { return sceneUnloaded_; }
     Event<int>& sceneLoaded() { return sceneLoaded_; }
 
-    void SetFocus(bool focused);
-    void SetPaused(bool paused);
+    // Losing focus or pausing also cancels a held pointer (the system took it), unless
+    // `cancelPointer` is false: the window passes false when its own pointer is up, so a press fed
+    // by a script or a tool is not taken by the window system's comings and goings.
+    void SetFocus(bool focused, bool cancelPointer = true);
+    void SetPaused(bool paused, bool cancelPointer = true);
     void Quit();
     bool QuitRequested() const { return quitRequested_; }
 

@@ -1,5 +1,6 @@
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <deque>
@@ -20,6 +21,9 @@ struct InputState {
     bool wentUp = false;
     bool canceled = false;
     bool moved = false;
+    bool heldOff = false;      // the last press began during a new screen's hold-off
+    float holdOff = 0.0f;      // real seconds a new screen still refuses presses
+    bool holdOffFresh = false; // the hold-off was set after the last BeginFrame
     Vec2 position{0.0f};
     Vec2 delta{0.0f};
     std::deque<QueuedTransition> transitions;
@@ -83,8 +87,39 @@ void Input::KeyUp(KeyCode key) {
     State().pendingUp.push_back(key);
 }
 
-void Input::BeginFrame() {
+void Input::CancelPointer() {
     InputState& s = State();
+    s.transitions.clear();
+    s.transitions.push_back({Transition::Cancel, s.position});
+}
+
+void Input::NewScreen(float holdOff) {
+    InputState& s = State();
+    // The held press stays with the old screen: released without a word, its own release ignored.
+    s.held = false;
+    s.wentDown = false;
+    s.wentUp = false;
+    s.moved = false;
+    s.holdOff = holdOff;
+    s.holdOffFresh = holdOff > 0.0f;
+}
+
+bool Input::TakesPresses() {
+    return State().holdOff <= 0.0f;
+}
+
+bool Input::PressHeldOff() {
+    const InputState& s = State();
+    return (s.held || s.wentUp) && s.heldOff;
+}
+
+void Input::BeginFrame(float unscaledDelta) {
+    InputState& s = State();
+    if (s.holdOffFresh) {
+        s.holdOffFresh = false;
+    } else if (s.holdOff > 0.0f) {
+        s.holdOff = std::max(0.0f, s.holdOff - unscaledDelta);
+    }
     s.wentDown = false;
     s.wentUp = false;
     s.canceled = false;
@@ -106,6 +141,7 @@ void Input::BeginFrame() {
         pressOrRelease = true;
         s.transitions.pop_front();
         if (t.kind == Transition::Down && !s.held) {
+            s.heldOff = s.holdOff > 0.0f;
             s.held = true;
             s.wentDown = true;
             s.position = t.position;

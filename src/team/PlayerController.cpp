@@ -88,6 +88,10 @@ void PlayerController::Awake() {
         teamMemberMat = renderer->material();
         if (pickableMat) {
             renderer->SetMaterial(pickableMat);
+            // A model part's colour is its renderer's tint, which would paint the recruit's material in
+            // the squad's own colour: the waiting look shows its material's colour alone.
+            teamMemberColor_ = renderer->color;
+            renderer->color = Vec4{1.0f};
         }
     }
     SetEnabled(false);
@@ -138,6 +142,9 @@ void PlayerController::ChangeToTeamObj(GameObject* pickableCollider) {
     }
     if (MeshRenderer* renderer = meshRenderer.Get(); renderer != nullptr && teamMemberMat) {
         renderer->SetMaterial(teamMemberMat);
+        if (teamMemberColor_) {
+            renderer->color = *teamMemberColor_;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,7 @@ private:
     Ref<GameObject> currentDamageTarget;
     Ref<EnemyController> currentTargetController_;
     MaterialRef teamMemberMat;
+    std::optional<Vec4> teamMemberColor_; // the body's own tint while the recruit's look is on
     Ref<Transform> pointToFollow;
     SubscriptionId deathSubscription_ = 0;
     SubscriptionId botDeathSubscription_ = 0;

@@ -136,6 +136,7 @@ void TeamController::Update() {
         break;
     }
     case TouchPhase::Ended:
+    case TouchPhase::Canceled: // the system took the touch (a call, a gesture): it ends as a release
         fingerDirection = Vec3{0.0f};
         moveCoef = 0.0f;
         ShowJoystick(false);
@@ -153,7 +154,6 @@ void TeamController::Update() {
         break;
     }
     case TouchPhase::Stationary:
-    case TouchPhase::Canceled:
         break;
     }
 }

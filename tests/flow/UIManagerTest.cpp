@@ -46,6 +46,7 @@ TEST_F(UIManagerTest, FindsTheScreenElementsAndShowsTheCash) {
     EXPECT_NE(Ui().deathTimer(), nullptr);
     EXPECT_EQ(Ui().cashText()->text, "400"); // refreshed by the reward settings' start
     CashManager::instance()->AddCash(25);
+    t().Frame(60); // a rise counts up
     EXPECT_EQ(Ui().cashText()->text, "425");
     Ui().HideInfinityTutor();
     Ui().HideJoystic();
@@ -218,6 +219,16 @@ TEST_F(UIManagerTest, RewardButtonPaysTheLevelCashAndTheSquadBonus) {
     reward.SetActive(false);
     reward.SetActive(true);
     EXPECT_EQ(wallet.Cash(), before + 800 + 500 + 800);
+    // The wallet's label counts up as the reward lands: part of the way after a quarter of its
+    // 0.8 s, all of it by the end.
+    t().Frame(12);
+    const int midway = std::stoi(Ui().cashText()->text);
+    EXPECT_GT(midway, before);
+    EXPECT_LT(midway, wallet.Cash());
+    t().Frame(40);
+    EXPECT_EQ(Ui().cashText()->text, std::to_string(wallet.Cash()));
+    // A fall (a purchase) shows at once.
+    wallet.SpendCash(100);
     EXPECT_EQ(Ui().cashText()->text, std::to_string(wallet.Cash()));
 }
 
@@ -389,7 +400,10 @@ TEST_F(UIManagerTest, TheBattleHudPausesShowsWhereTheLevelStandsAndSpellsOutTheR
     t().Frame();
     EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/LevelCash")->text, "300");
     EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/SquadCaption")->text, "Squad 0 \u00d7 50");
-    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/Total")->text, "+300");
+    // The level's 300 are in the wallet already: COLLECT adds the squad bonus (none here), NEXT nothing.
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/Total")->text, "+0");
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Reward/TotalCaption")->text, "COLLECT");
+    EXPECT_EQ(t().Get<UiText>("Canvas/WinScreen/Next/Label")->text, "NEXT (+0)");
 }
 
 // The battle canvas's Continue press restarts the revive countdown, so every defeat of a level offers

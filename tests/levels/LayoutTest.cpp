@@ -8,8 +8,10 @@
 #include "game/GameModules.h"
 #include "platform/SceneDumper.h"
 #include "platform/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "progress/SaveSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -208,6 +210,21 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children())
         arrow->gameObject().name = "Arrow" + std::to_string(n++); // copies share a name: tell them apart
     ExpectFits("the battle with off-screen arrows");
+    if (Screen::width() > Screen::height()) {
+        // Held sideways the arrows' rectangle is the whole safe area: every arrow sits at its edge
+        // (not a HUD's height down in the field), clear of the HUD pieces all the same.
+        const ScreenRect safe = Screen::safeArea();
+        const float reach = 100.0f * static_cast<float>(Screen::height()) / 720.0f;
+        for (Transform* arrow : t.Find("Canvas/Arrows")->transform().children()) {
+            if (!arrow->gameObject().activeSelf())
+                continue;
+            const UiRect r = arrow->gameObject().GetComponent<RectTransform>()->screenRect();
+            const float toEdge = std::min({r.min.x - safe.x, safe.x + safe.width - r.max.x, r.min.y - safe.y,
+                                           safe.y + safe.height - r.max.y});
+            EXPECT_LT(toEdge, reach) << arrow->gameObject().name << " floats " << toEdge
+                                     << " px inside the screen";
+        }
+    }
     // A boss's bar across the top, in the place of the way to the finish.
     Show("Canvas/BossBar");
     FindAnywhere(t.world(), "Canvas/Progress")->SetActive(false);

@@ -4,12 +4,17 @@
 #include "platform/Screen.h"
 #include "platform/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/MeshRenderer.h"
+#include "team/PlayerController.h"
 #include "team/TeamManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,125 @@ TEST_F(LevelLook, SquadFightersStandApartAndTheCameraLooksAhead) {
         const Ray top =
             camera->ScreenPointToRay(Vec2{Screen::width() / 2.0f, static_cast<float>(Screen::height())});
         EXPECT_GT(top.direction.y, -std::sin(glm::radians(8.0f))) << name << ": the view looks down";
+    }
+}
+
+} // namespace
+} // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+// A recruit waiting to be picked up has a look of its own (its body in the recruit's material, not
+// painted over with the squad's colour), and takes the squad's look when it joins.
+TEST_F(LevelLook, WaitingRecruitsLookApartUntilTheyJoin) {
+    ASSERT_TRUE(LoadLevel(t.engine().SceneIndex("Level_02"), 2));
+    GameObject* recruit = t.Find("Recruit_1");
+    ASSERT_NE(recruit, nullptr);
+    auto* controller = recruit->GetComponent<PlayerController>();
+    MeshRenderer* body = controller->meshRenderer.Get();
+    ASSERT_NE(body, nullptr);
+    const MeshRenderer* squadBody = nullptr;
+    for (const Ref<Transform>& member : TeamManager::instance()->TeamMemberTransforms()) {
+        squadBody = member->gameObject().GetComponent<PlayerController>()->meshRenderer.Get();
+    }
+    ASSERT_NE(squadBody, nullptr);
+    EXPECT_EQ(body->material().path, "materials/team_recruit.json");
+    EXPECT_EQ(body->color, Vec4{1.0f}) << "the squad's colour over the recruit's material";
+    EXPECT_NE(body->color, squadBody->color);
+
+    Transform* pick = recruit->transform().Find("PickableCol");
+    ASSERT_NE(pick, nullptr);
+    controller->ChangeToTeamObj(&pick->gameObject()); // as a squad member's touch does
+    EXPECT_EQ(body->material().path, squadBody->material().path);
+    EXPECT_EQ(body->color, squadBody->color);
+}
+
+} // namespace
+} // namespace rs::test
+
+namespace rs::test {
+namespace {
+
+// sRGB 0…1 to the relative luminance of the contrast ratio (WCAG's formula).
+double Luminance(const Vec3& srgb) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(srgb.r) + 0.7152 * linear(srgb.g) + 0.0722 * linear(srgb.b);
+}
+double Contrast(const Vec3& a, const Vec3& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Vec3 Hex(const std::string& text) {
+    auto byte = [&](size_t at) {
+        return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
+    return {byte(1), byte(3), byte(5)};
+}
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(std::string(RS_ASSETS_DIR) + "/" + path);
+    return nlohmann::json::parse(in);
+}
+// The first value of `key` anywhere in `j` (depth first).
+const nlohmann::json* FindKey(const nlohmann::json& j, const std::string& key) {
+    if (j.is_object()) {
+        if (j.contains(key))
+            return &j[key];
+        for (const auto& item : j.items())
+            if (const nlohmann::json* found = FindKey(item.value(), key))
+                return found;
+    } else if (j.is_array()) {
+        for (const auto& item : j)
+            if (const nlohmann::json* found = FindKey(item, key))
+                return found;
+    }
+    return nullptr;
+}
+
+// What must read on every theme's ground (its texture's mean colour times the material's colour) with
+// a contrast ratio of 3:1 at least: the rims of the damage numbers and of the level's earnings
+// ("+300"), and the joystick knob's edge. Their fill colours (white, yellow) stay as they are: the
+// rims carry them on snow and sand.
+TEST(ThemeContrast, RimsReadOnEveryThemesGround) {
+    const std::vector<std::pair<std::string, Vec3>> marks = {
+        {"damage numbers",
+         Hex(FindKey(ReadJson("templates/fx/DamageNumbers.json"), "outlineColor")->get<std::string>())},
+        {"joystick knob",
+         Hex(FindKey(ReadJson("templates/ui/joystick.json")["children"][1]["children"], "color")
+                 ->get<std::string>())},
+    };
+    // The earnings label, found by name on the battle canvas.
+    std::function<const nlohmann::json*(const nlohmann::json&)> earned = [&](const nlohmann::json& o) {
+        if (o.value("name", "") == "Earned")
+            return &o;
+        if (o.contains("children"))
+            for (const auto& child : o["children"])
+                if (const nlohmann::json* found = earned(child))
+                    return found;
+        return static_cast<const nlohmann::json*>(nullptr);
+    };
+    const nlohmann::json canvas = ReadJson("templates/ui/BattleCanvas.json");
+    const nlohmann::json* label = earned(canvas);
+    ASSERT_NE(label, nullptr);
+    std::vector<std::pair<std::string, Vec3>> all = marks;
+    all.emplace_back("earnings", Hex(FindKey(*label, "outlineColor")->get<std::string>()));
+    for (const char* theme : {"meadow", "desert", "snow", "city"}) {
+        const nlohmann::json material = ReadJson(std::string("materials/ground_") + theme + ".json");
+        const std::string texture = material["texture"].get<std::string>().substr(3); // "../textures/…"
+        const auto image = Image::Load(std::string(RS_ASSETS_DIR) + "/" + texture);
+        ASSERT_TRUE(image) << texture;
+        Vec3 mean{0.0f};
+        for (size_t i = 0; i + 3 < image->pixels.size(); i += 4)
+            mean += Vec3{image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]} / 255.0f;
+        mean /= static_cast<float>(image->pixels.size() / 4);
+        const Vec3 ground = mean * Hex(material["color"].get<std::string>());
+        for (const auto& [what, colour] : all)
+            EXPECT_GE(Contrast(colour, ground), 3.0) << what << " on " << theme;
+        // The bare fills did not: white on snow, yellow on sand (what the rims are for).
+        if (std::string(theme) == "snow") {
+            EXPECT_LT(Contrast(Vec3{1.0f}, ground), 3.0);
+        }
     }
 }
 

@@ -78,14 +78,14 @@ TEST(AddMemberButtonTest, NewGameDimsTheGridAndTheFirstPurchaseStartsTheTutorial
 
 TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
     MergeScene s;
-    SaveData veteran = MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1700);
+    SaveData veteran = MergeScene::Save({0, 0, 0, 0, 2, 0, 0, 0, 0}, 1900, 1);
     veteran.actualLevelNumber = 2;
     ASSERT_TRUE(s.Start(veteran));
     AddMemberButton& button = *s.button();
     EXPECT_FALSE(button.newGame());
     EXPECT_FALSE(Overlays(s).darken->activeSelf());
     EXPECT_FLOAT_EQ(GroupAlpha(s), 1.0f);
-    for (const int price : {500, 550, 600}) {
+    for (const int price : {550, 600, 650}) {
         const int before = CashManager::instance()->Cash();
         EXPECT_EQ(button.totalMemberCost(), price);
         EXPECT_EQ(PriceLabel(s), std::to_string(price));
@@ -94,15 +94,16 @@ TEST(AddMemberButtonTest, PricesRiseBy50AndTheGroupDimsOnceTheWalletIsShort) {
         EXPECT_EQ(s.record().cash, before - price);
     }
     EXPECT_EQ(s.record().gridObjs, (Grid{1, 1, 1, 0, 2, 0, 0, 0, 0}));
-    EXPECT_EQ(s.record().membersBought, 3);
-    // 50 left for a price of 650.
+    EXPECT_EQ(s.record().membersBought, 4);
+    // 100 left for a price of 700.
     EXPECT_FLOAT_EQ(GroupAlpha(s), 0.4f);
     EXPECT_FALSE(Overlays(s).tutor->activeSelf());
 }
 
-// Only a player who has bought nothing and finished no level is new; what the grid holds says nothing
-// (a veteran may keep a single level-1 unit, or have merged everything into one).
-TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel) {
+// A player is new until the first purchase, levels won or not (a new wallet of 400 cannot pay the
+// first 500, so the first purchase comes after level 1); what the grid holds says nothing (a veteran
+// may keep a single level-1 unit, or have merged everything into one).
+TEST(AddMemberButtonTest, APlayerIsNewUntilTheFirstPurchase) {
     struct Case {
         const char* what;
         Grid grid;
@@ -113,7 +114,8 @@ TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel)
     const Case cases[] = {
         {"fresh save", kDefault, 0, 1, true},
         {"veteran at level 5 with one level-1 unit", kDefault, 3, 5, false},
-        {"a level won, nothing bought", kDefault, 0, 2, false},
+        {"a level won, nothing bought", kDefault, 0, 2, true},
+        {"three levels won, nothing bought", kDefault, 0, 4, true},
         {"bought, then merged down to one unit", {-1, -1, -1, -1, 1, -1, -1, -1, 0}, 2, 1, false},
     };
     for (const Case& c : cases) {
@@ -123,7 +125,13 @@ TEST(AddMemberButtonTest, ANewGameIsOneWithoutPurchasesAndWithoutAFinishedLevel)
         data.actualLevelNumber = c.actualLevelNumber;
         ASSERT_TRUE(s.Start(data));
         EXPECT_EQ(s.button()->newGame(), c.newGame);
+        // One look on every visit: the dimming shows only behind the tutorial.
         EXPECT_FALSE(Overlays(s).darken->activeSelf());
+        // The first purchase starts the tutorial; a veteran never sees it.
+        CashManager::instance()->AddCash(1000);
+        s.button()->BuyMember();
+        EXPECT_EQ(Overlays(s).tutor->activeSelf(), c.newGame);
+        EXPECT_EQ(Overlays(s).darken->activeSelf(), c.newGame);
     }
 }
 
@@ -147,11 +155,21 @@ TEST(AddMemberButtonTest, PressingTheButtonOnScreenBuys) {
     EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
     EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 1u);
 
+    GameObject* notEnough = FindAnywhere(s.t.world(), "Canvas/BuyButton/NotEnoughCash");
+    ASSERT_NE(notEnough, nullptr);
+    EXPECT_FALSE(notEnough->activeInHierarchy());
     s.t.Frame(40); // both sounds have ended
-    press();       // 750 with 100 in the wallet
+    press();       // 750 with 100 in the wallet: refused, and the player is told
     EXPECT_EQ(CashManager::instance()->Cash(), 100);
+    EXPECT_EQ(s.record().membersBought, 5);
     EXPECT_EQ(audio.PlayingCount("sounds/click.wav"), 1u);
     EXPECT_EQ(audio.PlayingCount("sounds/buy.wav"), 0u);
+    EXPECT_EQ(audio.PlayingCount("sounds/refuse.wav"), 1u);
+    EXPECT_TRUE(notEnough->activeInHierarchy());
+    EXPECT_EQ(FindAnywhere(s.t.world(), "Canvas/BuyButton/NotEnoughCash/Label")->GetComponent<UiText>()->text,
+              "Not enough cash");
+    s.t.Frame(100); // 1.5 s later the line goes
+    EXPECT_FALSE(notEnough->activeInHierarchy());
 }
 
 } // namespace

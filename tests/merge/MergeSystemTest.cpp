@@ -147,6 +147,48 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     [](const ::testing::TestParamInfo<DropCase>& param) { return std::string(param.param.name); });
 
+// A drag the system takes away drops nothing: the unit goes back to its cell, even when the pointer
+// was lifted over an equal unit afterwards.
+TEST(MergeSystemTest, AnInterruptedDragPutsTheUnitBackAndNeverMerges) {
+    struct Case {
+        const char* what;
+        void (*interrupt)(Engine&); // null: the touch itself is canceled
+    };
+    const Case cases[] = {
+        {"touch canceled", nullptr},
+        {"pause on", [](Engine& e) { e.SetPaused(true); }},
+        {"focus lost", [](Engine& e) { e.SetFocus(false); }},
+    };
+    const Grid start{2, 2, 0, 0, 0, 0, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MergeScene s;
+        ASSERT_TRUE(s.Start(MergeScene::Save(start)));
+        s.t.TouchDown(s.CellPoint(0));
+        s.t.Frame();
+        s.t.TouchMove(s.CellPoint(1));
+        s.t.Frame();
+        ASSERT_EQ(s.merge().SelectedCell(), &s.cell(0));
+        if (c.interrupt) {
+            c.interrupt(s.t.engine());
+            s.t.Frame();
+            s.t.TouchUp(s.CellPoint(1));
+        } else {
+            Input::PointerUp(s.CellPoint(1), true);
+        }
+        s.t.Frame();
+        s.t.Frame();
+        EXPECT_EQ(s.record().gridObjs, start);
+        ExpectCellsMatch(s, start);
+        EXPECT_EQ(s.merge().SelectedCell(), nullptr);
+        EXPECT_FALSE(s.merge().onMoveObjCollider->enabled());
+        EXPECT_EQ(MergeScene::EffectsUnder(s.cell(1).mergeEffectPivot), 0);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(s.cell(i).meshRenderer->material().path, "materials/cell_default.json") << "cell " << i;
+        }
+    }
+}
+
 TEST(MergeSystemTest, PressOnAnEmptyCellOrTheSkySelectsNothing) {
     MergeScene s;
     ASSERT_TRUE(s.Start());

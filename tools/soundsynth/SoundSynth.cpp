@@ -250,6 +250,35 @@ std::vector<float> Buy() {
     return Finished(std::move(out), 0.6, 0.001, 0.04);
 }
 
+// A press that cannot be paid for: two short, low, buzzy notes falling a third, the opposite of the
+// bright rising "buy".
+std::vector<float> Refuse() {
+    std::vector<float> out = Silence(0.36);
+    for (const auto& [start, semitones] : {std::pair{0.0, -17}, std::pair{0.15, -21}}) {
+        Oscillator tone;
+        LowPass soft;
+        const double hz = Note(semitones);
+        for (auto i = static_cast<std::size_t>(start * kRate); i < out.size(); ++i) {
+            const double t = Seconds(i) - start;
+            out[i] +=
+                static_cast<float>(soft.Process(tone.SoftSquare(hz, 3.0), 1800.0) * Envelope(t, 0.004, 0.07));
+        }
+    }
+    Finish(out, 0.5, 0.001, 0.03);
+    return out;
+}
+
+// The finish has opened: three quick rising notes, a bright call to run for it.
+std::vector<float> FinishOpen() {
+    std::vector<float> out = Silence(0.7);
+    AddTone(out, 0.0, Note(3), 0.002, 0.09, 0.7, 0.6);   // C5
+    AddTone(out, 0.09, Note(7), 0.002, 0.09, 0.8, 0.6);  // E5
+    AddTone(out, 0.18, Note(10), 0.002, 0.32, 1.0, 0.6); // G5
+    AddTone(out, 0.18, Note(15), 0.002, 0.25, 0.3, 0.0); // C6 above it
+    Finish(out, 0.6, 0.001, 0.05);
+    return out;
+}
+
 std::vector<float> Pickup() {
     Oscillator tone;
     Oscillator overtone;
@@ -414,8 +443,9 @@ std::vector<float> Recruit() {
 }
 
 // ---- Music loops -------------------------------------------------------------------------------
-// Each loop is a few bars of bass, chords, an arpeggio and a beat, rendered so that whatever rings
-// past the end wraps round to the start: played looping, the seam cannot be heard.
+// Each theme's piece is eight four-bar sections of bass, chords, an arpeggio and a beat, each section
+// playing the theme's material another way (kSections), rendered so that whatever rings past the end
+// wraps round to the start: played looping, the seam cannot be heard.
 
 enum class Voice { Pluck, Bell, Square, Pad };
 
@@ -472,46 +502,86 @@ std::vector<float> Drum(bool kick, std::uint32_t seed) {
     return hit;
 }
 
+// How one four-bar section of a theme's piece plays its material. Eight different sections make the
+// piece, so at the slowest tempo it runs more than a minute before it comes round again.
+struct Section {
+    int transpose;        // semitones
+    std::size_t rotate;   // the chords start this many bars later in the progression
+    std::size_t arpShift; // the arpeggio pattern starts this many steps later
+    int leadOctave;       // the lead an octave up (1) or as written (0)
+    bool leadEveryOther;  // a sparser lead (breakdown)
+    bool reverseArp;      // the pattern played backwards
+    double drums;         // times the theme's drum level (0: none)
+    double pad;           // times the pad's level
+};
+
+constexpr std::array<Section, 8> kSections = {{
+    {0, 0, 0, 0, false, false, 1.0, 1.0}, // the theme
+    {0, 0, 0, 1, false, false, 1.0, 1.0}, // again, the lead an octave up
+    {0, 2, 3, 0, false, true, 1.0, 1.0},  // the second half of the progression first, the tune reversed
+    {0, 2, 1, 0, false, false, 0.6, 1.6}, // softer, more pad
+    {0, 1, 0, 0, true, false, 0.0, 1.8},  // breakdown: no beat, a sparse lead
+    {5, 0, 2, 0, false, false, 1.0, 1.0}, // up a fourth
+    {5, 3, 5, 1, false, true, 1.0, 1.0},  // up a fourth, turned round
+    {0, 0, 4, 0, false, false, 1.2, 1.0}, // home, with more drive, leading back to the start
+}};
+
 std::vector<float> Music(const LoopTheme& theme) {
     const double beat = 60.0 / theme.bpm;
-    std::vector<float> out = Silence(16.0 * beat);
+    const double sectionBeats = 16.0;
+    std::vector<float> out = Silence(sectionBeats * beat * static_cast<double>(kSections.size()));
     auto frameAt = [](double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); };
-    for (std::size_t bar = 0; bar < 4; ++bar) {
-        const double barStart = 4.0 * beat * static_cast<double>(bar);
-        const int root = theme.chordRoots[bar];
-        const std::array<int, 4> tones = {root, root + theme.chordShape[0], root + theme.chordShape[1],
-                                          root + theme.chordShape[2]};
-        // Bass on beats 1 and 3, two octaves down.
-        for (int b : {0, 2}) {
-            AddWrapped(out, frameAt(barStart + b * beat),
-                       RenderNote(Voice::Pluck, Note(root - 24), beat * 1.5, 0.5));
-        }
-        // A soft chord under the bar.
-        for (std::size_t n = 1; n < tones.size(); ++n) {
-            AddWrapped(out, frameAt(barStart), RenderNote(Voice::Pad, Note(tones[n] - 12), 4.0 * beat, 0.08));
-        }
-        for (std::size_t step = 0; step < theme.arpeggio.size(); ++step) {
-            int pick = theme.arpeggio[step];
-            if (pick < 0) {
-                continue;
+    for (std::size_t section = 0; section < kSections.size(); ++section) {
+        const Section& form = kSections[section];
+        const double sectionStart = sectionBeats * beat * static_cast<double>(section);
+        for (std::size_t bar = 0; bar < 4; ++bar) {
+            const double barStart = sectionStart + 4.0 * beat * static_cast<double>(bar);
+            const int root = theme.chordRoots[(bar + form.rotate) % 4] + form.transpose;
+            const std::array<int, 4> tones = {root, root + theme.chordShape[0], root + theme.chordShape[1],
+                                              root + theme.chordShape[2]};
+            // Bass on beats 1 and 3, two octaves down.
+            for (int b : {0, 2}) {
+                AddWrapped(out, frameAt(barStart + b * beat),
+                           RenderNote(Voice::Pluck, Note(root - 24), beat * 1.5, 0.5));
             }
-            AddWrapped(out, frameAt(barStart + 0.5 * beat * static_cast<double>(step)),
-                       RenderNote(theme.lead, Note(tones[static_cast<std::size_t>(pick)]), beat, 0.22));
-        }
-        if (theme.drums > 0.0) {
-            for (int b = 0; b < 4; ++b) {
-                if (b % 2 == 0) {
-                    std::vector<float> kick = Drum(true, theme.seed);
-                    for (float& s : kick) {
-                        s *= static_cast<float>(theme.drums);
+            // A soft chord under the bar.
+            for (std::size_t n = 1; n < tones.size(); ++n) {
+                AddWrapped(out, frameAt(barStart),
+                           RenderNote(Voice::Pad, Note(tones[n] - 12), 4.0 * beat, 0.08 * form.pad));
+            }
+            const std::size_t steps = theme.arpeggio.size();
+            for (std::size_t step = 0; step < steps; ++step) {
+                if (form.leadEveryOther && step % 2 == 1) {
+                    continue;
+                }
+                const std::size_t at = form.reverseArp ? steps - 1 - step : step;
+                const int pick = theme.arpeggio[(at + form.arpShift) % steps];
+                if (pick < 0) {
+                    continue;
+                }
+                AddWrapped(out, frameAt(barStart + 0.5 * beat * static_cast<double>(step)),
+                           RenderNote(theme.lead,
+                                      Note(tones[static_cast<std::size_t>(pick)] + 12 * form.leadOctave),
+                                      beat, 0.22));
+            }
+            const double drums = theme.drums * form.drums;
+            if (drums > 0.0) {
+                for (int b = 0; b < 4; ++b) {
+                    if (b % 2 == 0) {
+                        std::vector<float> kick = Drum(true, theme.seed);
+                        for (float& sample : kick) {
+                            sample *= static_cast<float>(drums);
+                        }
+                        AddWrapped(out, frameAt(barStart + b * beat), kick);
                     }
-                    AddWrapped(out, frameAt(barStart + b * beat), kick);
+                    std::vector<float> hat =
+                        Drum(false, theme.seed + static_cast<std::uint32_t>(section * 16 + bar * 4) +
+                                        static_cast<std::uint32_t>(b));
+                    for (float& sample : hat) {
+                        sample *= static_cast<float>(0.35 * drums);
+                    }
+                    AddWrapped(out, frameAt(barStart + (b + 0.5) * beat), hat);
                 }
-                std::vector<float> hat = Drum(false, theme.seed + static_cast<std::uint32_t>(bar * 4 + b));
-                for (float& s : hat) {
-                    s *= static_cast<float>(0.35 * theme.drums);
-                }
-                AddWrapped(out, frameAt(barStart + (b + 0.5) * beat), hat);
             }
         }
     }
@@ -601,7 +671,7 @@ struct Recipe {
     std::vector<float> (*make)();
 };
 
-constexpr std::array<Recipe, 23> kRecipes = {{
+constexpr std::array<Recipe, 25> kRecipes = {{
     {"shot", Shot},
     {"hit", Hit},
     {"explosion", Explosion},
@@ -621,6 +691,8 @@ constexpr std::array<Recipe, 23> kRecipes = {{
     {"recruit", Recruit},
     {"stab", Stab},
     {"coin", Coin},
+    {"refuse", Refuse},
+    {"finish_open", FinishOpen},
     {"music_meadow", MusicMeadow},
     {"music_desert", MusicDesert},
     {"music_snow", MusicSnow},

@@ -9,11 +9,13 @@ namespace rs {
 
 // The game's sound effects, built from oscillators, envelopes, filtered noise and a fixed-seed noise
 // source: the same program on the same machine always gives the same samples. Every sound is mono at
-// kSampleRate, peaks at its target level below full scale and fades in and out so it never clicks; the music
-// loops ("music_*") instead wrap their tail onto their head, so they loop without a seam.
+// kSampleRate, peaks at its target level below full scale and fades in and out so it never clicks; the battle
+// music ("music_*", a minute and more each) instead wraps its tail onto its head, so it loops without a seam.
 class SoundSynth {
 public:
     static constexpr int kSampleRate = 44100;
+    // libvorbis's quality for every music file.
+    static constexpr float kMusicQuality = 0.3f;
 
     // File stems of every sound, in a fixed order ("shot", "hit", ...).
     static std::span<const std::string_view> Names();

@@ -1,6 +1,6 @@
 // rs_soundsynth [SOUNDS_DIR [MUSIC_DIR]]: writes the game's sound effects as 16-bit mono WAV files
-// into SOUNDS_DIR (default: assets/sounds), its music as Ogg Vorbis into MUSIC_DIR (default:
-// assets/music), and prints each file's length and peak.
+// into SOUNDS_DIR (default: assets/sounds), its music (the grid's loop and the battle themes' pieces)
+// as Ogg Vorbis into MUSIC_DIR (default: assets/music), and prints each file's length and peak.
 #include "OggWriter.h"
 #include "SoundSynth.h"
 #include "WavWriter.h"
@@ -34,13 +34,20 @@ int main(int argc, char** argv) {
         for (float s : samples) {
             peak = std::max(peak, std::fabs(s));
         }
-        // The battle loops ("music_meadow") are streamed as music: music/meadow.wav.
+        // The battle pieces ("music_meadow") are streamed as music, a minute and more of Ogg Vorbis:
+        // music/meadow.ogg.
         const bool loop = name.rfind("music_", 0) == 0;
-        const std::string path = loop ? (musicFolder / (std::string(name.substr(6)) + ".wav")).string()
+        const std::string path = loop ? (musicFolder / (std::string(name.substr(6)) + ".ogg")).string()
                                       : (folder / (std::string(name) + ".wav")).string();
+        const std::vector<std::uint8_t> bytes =
+            loop ? rs::OggWriter::EncodeMono(samples, rs::SoundSynth::kSampleRate,
+                                             rs::SoundSynth::kMusicQuality)
+                 : rs::WavWriter::EncodeMono16(samples, rs::SoundSynth::kSampleRate);
         std::string error;
-        if (!rs::WavWriter::WriteFile(path, rs::WavWriter::EncodeMono16(samples, rs::SoundSynth::kSampleRate),
-                                      error)) {
+        if (bytes.empty()) {
+            error = path + ": cannot encode";
+        }
+        if (!error.empty() || !rs::WavWriter::WriteFile(path, bytes, error)) {
             std::fprintf(stderr, "rs_soundsynth: %s\n", error.c_str());
             ++failures;
             continue;
@@ -51,7 +58,8 @@ int main(int argc, char** argv) {
     }
     const std::vector<float> music = rs::SoundSynth::Music();
     const std::string musicPath = (musicFolder / "theme.ogg").string();
-    const std::vector<std::uint8_t> ogg = rs::OggWriter::EncodeMono(music, rs::SoundSynth::kSampleRate, 0.3f);
+    const std::vector<std::uint8_t> ogg =
+        rs::OggWriter::EncodeMono(music, rs::SoundSynth::kSampleRate, rs::SoundSynth::kMusicQuality);
     std::string error;
     if (ogg.empty() || !rs::WavWriter::WriteFile(musicPath, ogg, error)) {
         std::fprintf(stderr, "rs_soundsynth: %s: %s\n", musicPath.c_str(),

@@ -185,6 +185,8 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
     auto last = Clock::now();
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+    // The window's own mouse button or finger is down: losing focus then cancels the press.
+    bool windowPointerDown = false;
     // Development builds: taps of several fingers stand in for the developer keys.
     TouchGestures gestures;
     std::vector<KeyCode> keysToRelease;
@@ -222,10 +224,12 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                                                          static_cast<float>(event.button.y)))) {
                     Input::PointerDown(ToScreen(window, static_cast<float>(event.button.x),
                                                 static_cast<float>(event.button.y)));
+                    windowPointerDown = true;
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    windowPointerDown = false;
                     Input::PointerUp(ToScreen(window, static_cast<float>(event.button.x),
                                               static_cast<float>(event.button.y)));
                 }
@@ -257,11 +261,13 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
 #endif
                 if (event.type == SDL_FINGERDOWN && !fingerDown) {
                     fingerDown = true;
+                    windowPointerDown = true;
                     finger = event.tfinger.fingerId;
                     Input::PointerDown(p);
                 } else if (fingerDown && event.tfinger.fingerId == finger) {
                     if (event.type == SDL_FINGERUP) {
                         fingerDown = false;
+                        windowPointerDown = false;
 #ifdef __EMSCRIPTEN__
                         // SDL reports a cancelled touch as lifted; the page knows which it was.
                         Input::PointerUp(p, WebPage::TakeTouchCanceled(event.tfinger.fingerId));
@@ -289,10 +295,10 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                     engine.SetFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    engine.SetFocus(false);
+                    engine.SetFocus(false, windowPointerDown);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    engine.SetPaused(true);
+                    engine.SetPaused(true, windowPointerDown);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     engine.SetPaused(false);

@@ -1,8 +1,10 @@
 #include "platform/render/GlWindow.h"
 
 #include "platform/Log.h"
+#include "platform/render/WindowManagerProbe.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <epoxy/gl.h>
 
@@ -110,6 +112,7 @@ void GlWindow::Close() {
         videoInitialised_ = false;
     }
     fullscreen_ = false;
+    coversDisplay_ = false;
     gles_ = false;
 }
 
@@ -133,6 +136,30 @@ bool GlWindow::SetSwapInterval(int interval) {
 bool GlWindow::SetFullscreen(bool fullscreen) {
     if (window_ == nullptr) {
         return false;
+    }
+    if (fullscreen && !fullscreen_ && !WindowManagerProbe::Present(window_)) {
+        // Nobody would carry out the request (SDL would take the display's size for the window's
+        // and draw a picture larger than the window): the window covers the display itself (with
+        // no window manager it has no frame to take off).
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+            Log::Warning(std::string("GlWindow: cannot switch full screen: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        coversDisplay_ = true;
+        fullscreen_ = true;
+        return true;
+    }
+    if (!fullscreen && coversDisplay_) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        coversDisplay_ = false;
+        fullscreen_ = false;
+        return true;
     }
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("GlWindow: cannot switch full screen: ") + SDL_GetError());

@@ -64,6 +64,11 @@ private:
     void* context_ = nullptr;
     bool videoInitialised_ = false;
     bool fullscreen_ = false;
+    // Full screen without a window manager: a borderless window over the display, and where it was.
+    bool coversDisplay_ = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
     bool gles_ = false;
     std::string error_;
 };

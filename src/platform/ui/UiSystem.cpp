@@ -159,7 +159,22 @@ void UiSystem::Build(UiDrawList& out) const {
         }
         if (const UiText* text = visit.object->GetComponent<UiText>();
             text != nullptr && text->enabled() && !text->text.empty()) {
-            textLayout_.Layout(text->text, visit.layout.rect, text->Settings(), &writer);
+            const TextSettings settings = text->Settings();
+            if (text->outlineWidth > 0.0f) {
+                // The rim: the text laid out eight times around its place, in the outline's colour.
+                TextSettings rim = settings;
+                rim.color = Vec4(Vec3(text->outlineColor), text->outlineColor.a * settings.color.a);
+                const float w = text->outlineWidth;
+                const Vec2 offsets[] = {{-w, 0.0f}, {w, 0.0f}, {0.0f, -w}, {0.0f, w},
+                                        {-w, -w},   {w, -w},   {-w, w},    {w, w}};
+                for (const Vec2& offset : offsets) {
+                    UiRect shifted = visit.layout.rect;
+                    shifted.min += offset;
+                    shifted.max += offset;
+                    textLayout_.Layout(text->text, shifted, rim, &writer);
+                }
+            }
+            textLayout_.Layout(text->text, visit.layout.rect, settings, &writer);
         }
     });
 }
@@ -207,9 +222,21 @@ void UiSystem::Frame() {
             captured_.Reset();
         }
     }
+    // A press the system took away (focus lost, the application paused) clicks nothing.
+    if (router_.Captured() != 0 && Input::GetMouseButtonUp(0) &&
+        Input::GetTouch(0).phase == TouchPhase::Canceled) {
+        if (Selectable* control = captured_.Get()) {
+            control->OnPointerCancel();
+        }
+        router_.Cancel();
+        captured_.Reset();
+    }
     const bool down = Input::GetMouseButton(0);
     const Vec2 position = Input::mousePosition();
-    const auto hitTest = [this](const Vec2& p) { return ControlId(ControlAt(p)); };
+    // A press held off by a new screen captures no control for its whole duration.
+    const auto hitTest = [this](const Vec2& p) {
+        return Input::PressHeldOff() ? 0u : ControlId(ControlAt(p));
+    };
     for (const UiPointerEvent& event : router_.Update(down, position, hitTest)) {
         switch (event.kind) {
         case UiPointerEvent::Kind::Press:

@@ -28,7 +28,11 @@ void UiText::Register(TypeBuilder<UiText>& type) {
                "Lines beyond the rectangle's height are shown (Overflow) or cut (Truncate).")
         .Field("lineSpacing", &UiText::lineSpacing, "Line distance, times the normal one; 0.8 to 1.5.", {0})
         .Field("raycastTarget", &UiText::raycastTarget,
-               "Presses on the label are taken (by its control) or blocked.");
+               "Presses on the label are taken (by its control) or blocked.")
+        .Field("outlineColor", &UiText::outlineColor, "Colour of the outline drawn around the letters.")
+        .Field("outlineWidth", &UiText::outlineWidth,
+               "Canvas units of the outline around the letters; 0 draws none, 1 to 3 reads on any ground.",
+               {0});
 }
 
 } // namespace rs

@@ -38,6 +38,10 @@ public:
     VerticalOverflow verticalOverflow = VerticalOverflow::Overflow;
     float lineSpacing = 1.0f;
     bool raycastTarget = false;
+    // A rim of `outlineColor` (its alpha times the text's) this many canvas units wide around every
+    // glyph, so that light text reads on a light ground too; 0 draws none.
+    Vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;
 
     TextSettings Settings() const;
     static void Register(TypeBuilder<UiText>& type);

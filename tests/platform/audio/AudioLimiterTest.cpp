@@ -58,13 +58,13 @@ TEST_F(AudioLimiterTest, AudioSourcePlaysAreLimitedAndCounted) {
     RegisterAudioTypes();
     InstallAudio(t.engine());
     ASSERT_TRUE(t.LoadScene(
-        R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "clip": "music/city.wav", "loop": true}]}]})"));
+        R"({"objects": [{"name": "Speaker", "components": [{"type": "AudioSource", "clip": "music/city.ogg", "loop": true}]}]})"));
     AudioSource* source = t.Get<AudioSource>("Speaker");
     ASSERT_NE(source, nullptr);
     for (int i = 0; i < 6; ++i) {
         source->PlayOneShot(AudioClipRef("sounds/click.wav"));
     }
-    EXPECT_EQ(limiter.Counts().at("music/city.wav").played, 1);
+    EXPECT_EQ(limiter.Counts().at("music/city.ogg").played, 1);
     EXPECT_EQ(limiter.Counts().at("sounds/click.wav").played, AudioLimiter::kDefaultVoiceLimit);
     EXPECT_EQ(limiter.Counts().at("sounds/click.wav").dropped, 6 - AudioLimiter::kDefaultVoiceLimit);
 }
@@ -82,7 +82,7 @@ TEST_F(AudioLimiterTest, EffectClipsCarryPitchVariantsOfTheirLength) {
         EXPECT_NEAR(shot->Length(v), shot->Length() / AudioClip::Pitch(v), 0.003f);
     }
     EXPECT_EQ(shot->Length(99), shot->Length());
-    EXPECT_EQ(audio.Clip("music/city.wav")->VariantCount(), 1);
+    EXPECT_EQ(audio.Clip("music/city.ogg")->VariantCount(), 1);
 
     // A voice ends at its variant's own length.
     AudioVoice high{};

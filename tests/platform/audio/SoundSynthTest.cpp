@@ -20,7 +20,7 @@ bool IsMusic(std::string_view name) {
 }
 
 TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
-    ASSERT_EQ(SoundSynth::Names().size(), 23u);
+    ASSERT_EQ(SoundSynth::Names().size(), 25u);
     int music = 0;
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
@@ -37,12 +37,25 @@ TEST(SoundSynthTest, EverySoundIsShortDeterministicAndBelowFullScale) {
         const std::size_t bytes = WavWriter::EncodeMono16(samples, SoundSynth::kSampleRate).size();
         if (IsMusic(name)) {
             ++music;
-            // A loop of a few bars; its last sample runs on into its first, so looping it never clicks.
+            // A battle theme runs a minute at least before it repeats; its last sample runs on into its
+            // first, so looping it never clicks.
             const double seconds = static_cast<double>(samples.size()) / SoundSynth::kSampleRate;
-            EXPECT_GT(seconds, 4.0);
-            EXPECT_LT(seconds, 10.0);
+            EXPECT_GE(seconds, 60.0);
+            EXPECT_LT(seconds, 90.0);
             EXPECT_LT(std::fabs(samples.back() - samples.front()), 0.05f);
-            EXPECT_LT(bytes, 1024u * 1024u);
+            // No section is a copy of another (eight of them, a quarter-second window compared).
+            const std::size_t section = samples.size() / 8;
+            const std::size_t window = SoundSynth::kSampleRate / 4;
+            for (std::size_t a = 0; a < 8; ++a) {
+                for (std::size_t b = a + 1; b < 8; ++b) {
+                    double difference = 0.0;
+                    for (std::size_t i = section / 2; i < section / 2 + window; ++i) {
+                        difference += std::fabs(samples[a * section + i] - samples[b * section + i]);
+                    }
+                    EXPECT_GT(difference / static_cast<double>(window), 0.005)
+                        << "sections " << a << " and " << b;
+                }
+            }
         } else {
             // Starts and ends on (near) silence so it never clicks.
             EXPECT_LT(std::fabs(samples.front()), 0.05f);
@@ -60,20 +73,27 @@ TEST(SoundSynthTest, CommittedSoundsMatchTheGeneratorAndLoad) {
     AudioSystem::Get().EnsureOpen();
     for (std::string_view name : SoundSynth::Names()) {
         SCOPED_TRACE(name);
+        const bool music = IsMusic(name);
         const std::string path =
-            std::string(RS_ASSETS_DIR) +
-            (IsMusic(name) ? "/music/" + std::string(name.substr(6)) : "/sounds/" + std::string(name)) +
-            ".wav";
+            std::string(RS_ASSETS_DIR) + (music ? "/music/" + std::string(name.substr(6)) + ".ogg"
+                                                : "/sounds/" + std::string(name) + ".wav");
         std::ifstream file(path, std::ios::binary);
         const std::vector<std::uint8_t> committed{std::istreambuf_iterator<char>(file), {}};
         const std::vector<float> expected = SoundSynth::Synthesize(name);
-        EXPECT_EQ(committed, WavWriter::EncodeMono16(expected, SoundSynth::kSampleRate))
+        EXPECT_EQ(committed,
+                  music ? OggWriter::EncodeMono(expected, SoundSynth::kSampleRate, SoundSynth::kMusicQuality)
+                        : WavWriter::EncodeMono16(expected, SoundSynth::kSampleRate))
             << "regenerate with rs_soundsynth";
+        if (music) {
+            EXPECT_LT(committed.size(), 1536u * 1024u);
+        }
         test::LogCapture log;
         AudioClip clip = AudioClip::LoadFile(path);
         ASSERT_TRUE(clip.IsValid()) << path;
+        EXPECT_EQ(clip.IsMusic(), music);
         EXPECT_EQ(log.entries.size(), 0u);
-        EXPECT_NEAR(clip.Length(), static_cast<float>(expected.size()) / SoundSynth::kSampleRate, 0.002f);
+        EXPECT_NEAR(clip.Length(), static_cast<float>(expected.size()) / SoundSynth::kSampleRate,
+                    music ? 0.05f : 0.002f);
     }
 }
 
@@ -81,9 +101,10 @@ TEST(SoundSynthTest, MusicLoopIsEncodedAsOggAndStreamsWithItsLength) {
     AudioSystem::Get().EnsureOpen();
     const std::vector<float> music = SoundSynth::Music();
     ASSERT_NEAR(static_cast<double>(music.size()) / SoundSynth::kSampleRate, 8.0, 0.001);
-    const std::vector<std::uint8_t> ogg = OggWriter::EncodeMono(music, SoundSynth::kSampleRate, 0.3f);
+    const std::vector<std::uint8_t> ogg =
+        OggWriter::EncodeMono(music, SoundSynth::kSampleRate, SoundSynth::kMusicQuality);
     ASSERT_GT(ogg.size(), 1000u);
-    EXPECT_EQ(ogg, OggWriter::EncodeMono(music, SoundSynth::kSampleRate, 0.3f));
+    EXPECT_EQ(ogg, OggWriter::EncodeMono(music, SoundSynth::kSampleRate, SoundSynth::kMusicQuality));
     test::LogCapture log;
     const AudioClip encoded = AudioClip::Load(ogg, "theme", true);
     ASSERT_TRUE(encoded.IsMusic());

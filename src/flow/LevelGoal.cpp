@@ -1,0 +1,69 @@
+#include "flow/LevelGoal.h"
+
+#include "battle/BattleManager.h"
+#include "battle/SpawnManager.h"
+#include "flow/IndicatorManager.h"
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/ui/UiText.h"
+
+namespace rs {
+
+void LevelGoal::Start() {
+    GameObject* manager = gameObject().world().Find("BattleManager");
+    BattleManager* battle = manager ? manager->GetComponent<BattleManager>() : nullptr;
+    battle_ = battle;
+    if (!battle) {
+        Say("", 0.0f);
+        return;
+    }
+    GameObject* finish = battle->finishArea.Get();
+    finishOpened_ = finish != nullptr && finish->activeInHierarchy();
+    // A spawner's waves make a death match of the level (its last wave switches the mode on).
+    waves_ = battle->deathMatch || !gameObject().world().FindObjectsOfType<SpawnManager>().empty();
+    if (waves_)
+        Say(kDeathMatchGoal, goalSeconds);
+    else if (finish)
+        Say(kFinishGoal, goalSeconds);
+    else
+        Say("", 0.0f);
+}
+
+void LevelGoal::Say(const std::string& line, float seconds) {
+    shownFor_ = line.empty() ? 0.0f : seconds;
+    if (UiText* text = messageText.Get(); text && !line.empty())
+        text->text = line;
+    if (GameObject* panel = message.Get(); panel && panel->activeSelf() != (shownFor_ > 0.0f))
+        panel->SetActive(shownFor_ > 0.0f);
+}
+
+void LevelGoal::LateUpdate() {
+    if (shownFor_ > 0.0f) {
+        shownFor_ -= Time::unscaledDeltaTime();
+        if (shownFor_ <= 0.0f)
+            Say("", 0.0f);
+    } else if (GameObject* panel = message.Get(); panel && panel->activeSelf()) {
+        panel->SetActive(false); // brought back by the HUD after a pause that outlasted the line
+    }
+    BattleManager* battle = battle_.Get();
+    GameObject* finish = battle ? battle->finishArea.Get() : nullptr;
+    if (finishOpened_ || !finish || waves_ || !finish->activeInHierarchy())
+        return;
+    finishOpened_ = true;
+    Say(kFinishOpen, finishOpenSeconds);
+    AudioSystem::Get().PlayOnce(finishOpenSound.path());
+    if (IndicatorManager* arrows = IndicatorManager::instance())
+        arrows->AddIndicator(*finish, Indicators::Finish);
+}
+
+void LevelGoal::Register(TypeBuilder<LevelGoal>& type) {
+    type.Field("message", &LevelGoal::message)
+        .Field("messageText", &LevelGoal::messageText)
+        .Field("goalSeconds", &LevelGoal::goalSeconds)
+        .Field("finishOpenSeconds", &LevelGoal::finishOpenSeconds)
+        .Field("finishOpenSound", &LevelGoal::finishOpenSound);
+}
+
+} // namespace rs
