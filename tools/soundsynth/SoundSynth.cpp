@@ -264,8 +264,7 @@ std::vector<float> Refuse() {
                 static_cast<float>(soft.Process(tone.SoftSquare(hz, 3.0), 1800.0) * Envelope(t, 0.004, 0.07));
         }
     }
-    Finish(out, 0.5, 0.001, 0.03);
-    return out;
+    return Finished(std::move(out), 0.5, 0.001, 0.03);
 }
 
 // The finish has opened: three quick rising notes, a bright call to run for it.
@@ -275,8 +274,7 @@ std::vector<float> FinishOpen() {
     AddTone(out, 0.09, Note(7), 0.002, 0.09, 0.8, 0.6);  // E5
     AddTone(out, 0.18, Note(10), 0.002, 0.32, 1.0, 0.6); // G5
     AddTone(out, 0.18, Note(15), 0.002, 0.25, 0.3, 0.0); // C6 above it
-    Finish(out, 0.6, 0.001, 0.05);
-    return out;
+    return Finished(std::move(out), 0.6, 0.001, 0.05);
 }
 
 std::vector<float> Pickup() {
