@@ -1,6 +1,7 @@
 #include "flow/LevelGoal.h"
 
 #include "battle/BattleManager.h"
+#include "battle/BossBot.h"
 #include "battle/SpawnManager.h"
 #include "flow/IndicatorManager.h"
 #include "platform/GameObject.h"
@@ -23,7 +24,11 @@ void LevelGoal::Start() {
     finishOpened_ = finish != nullptr && finish->activeInHierarchy();
     // A spawner's waves make a death match of the level (its last wave switches the mode on).
     waves_ = battle->deathMatch || !gameObject().world().FindObjectsOfType<SpawnManager>().empty();
-    if (waves_)
+    // A boss level is won when the boss falls, whatever else it holds.
+    boss_ = !gameObject().world().FindObjectsOfType<BossBot>().empty();
+    if (boss_)
+        Say(kBossGoal, goalSeconds);
+    else if (waves_)
         Say(kDeathMatchGoal, goalSeconds);
     else if (finish)
         Say(kFinishGoal, goalSeconds);
@@ -49,7 +54,7 @@ void LevelGoal::LateUpdate() {
     }
     BattleManager* battle = battle_.Get();
     GameObject* finish = battle ? battle->finishArea.Get() : nullptr;
-    if (finishOpened_ || !finish || waves_ || !finish->activeInHierarchy())
+    if (finishOpened_ || !finish || waves_ || boss_ || !finish->activeInHierarchy())
         return;
     finishOpened_ = true;
     Say(kFinishOpen, finishOpenSeconds);
@@ -59,11 +64,14 @@ void LevelGoal::LateUpdate() {
 }
 
 void LevelGoal::Register(TypeBuilder<LevelGoal>& type) {
-    type.Field("message", &LevelGoal::message)
-        .Field("messageText", &LevelGoal::messageText)
-        .Field("goalSeconds", &LevelGoal::goalSeconds)
-        .Field("finishOpenSeconds", &LevelGoal::finishOpenSeconds)
-        .Field("finishOpenSound", &LevelGoal::finishOpenSound);
+    type.Field("message", &LevelGoal::message,
+               "The object shown while a line is said (the goal at the start, the open finish).")
+        .Field("messageText", &LevelGoal::messageText, "The label that says the line.")
+        .Field("goalSeconds", &LevelGoal::goalSeconds,
+               "Seconds the goal is shown as the level starts; 2 to 6.")
+        .Field("finishOpenSeconds", &LevelGoal::finishOpenSeconds,
+               "Seconds \"The finish is open!\" is shown; 2 to 5.")
+        .Field("finishOpenSound", &LevelGoal::finishOpenSound, "Heard when the finish opens.");
 }
 
 } // namespace rs

@@ -157,7 +157,8 @@ protected:
                 const Vec2 lo = glm::max(a.rect.min, b.rect.min);
                 const Vec2 hi = glm::min(a.rect.max, b.rect.max);
                 EXPECT_FALSE(hi.x - lo.x > 1.0f && hi.y - lo.y > 1.0f)
-                    << screen << ": " << a.path << " overlaps " << b.path;
+                    << screen << ": " << a.path << " overlaps " << b.path << " from (" << lo.x << ", " << lo.y
+                    << ") to (" << hi.x << ", " << hi.y << ")";
             }
         }
     }

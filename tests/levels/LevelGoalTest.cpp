@@ -5,6 +5,7 @@
 
 #include "LevelFixture.h"
 #include "battle/BattleManager.h"
+#include "battle/BossBot.h"
 #include "battle/SpawnManager.h"
 #include "flow/IndicatorManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -27,12 +28,15 @@ TEST_P(LevelGoalTest, TheGoalIsSaidAtTheStartAndTheOpenFinishIsShown) {
     EXPECT_TRUE(message->activeInHierarchy());
     const bool waves = battle->deathMatch || !t.world().FindObjectsOfType<SpawnManager>().empty();
     EXPECT_EQ(t.Get<LevelGoal>("Canvas")->IsDeathMatch(), waves);
-    EXPECT_EQ(line, waves ? LevelGoal::kDeathMatchGoal : LevelGoal::kFinishGoal);
+    const bool boss = !t.world().FindObjectsOfType<BossBot>().empty();
+    EXPECT_EQ(line, boss    ? LevelGoal::kBossGoal
+                    : waves ? LevelGoal::kDeathMatchGoal
+                            : LevelGoal::kFinishGoal);
     t.Frame(4 * 60);
     EXPECT_FALSE(message->activeInHierarchy()) << "the goal line stays up";
 
     GameObject* finish = battle->finishArea.Get();
-    if (waves || finish == nullptr)
+    if (boss || waves || finish == nullptr)
         return;
     auto finishArrows = [] {
         const auto& arrows = IndicatorManager::instance()->arrows();

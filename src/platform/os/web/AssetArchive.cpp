@@ -22,7 +22,8 @@ bool AssetArchive::Contains(const std::string& /*name*/) const {
     return false;
 }
 
-std::optional<std::string> AssetArchive::Read(const std::string& name, std::string& error) const {
+std::optional<std::string> AssetArchive::Read(const std::string& name, std::string& error,
+                                              uint64_t /*limit*/) const {
     error = path_ + ": cannot read " + name + " (no archives in the browser build)";
     return std::nullopt;
 }
