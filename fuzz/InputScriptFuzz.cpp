@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the input-script parser (--input FILE). Seeds: tests/platform/corpus/input/.
 //   rs_fuzz_input_script -max_total_time=60 NEW_CORPUS_DIR tests/platform/corpus/input
-#include "platform/InputScript.h"
+#include "platform/core/InputScript.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // Seeds: tests/platform/corpus/scenes/.
 //   rs_fuzz_scene_loader -max_total_time=60 -dict=fuzz/scene.dict NEW_CORPUS_DIR tests/platform/corpus/scenes
 #include "game/GameModules.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/app/SceneChecker.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <cstdlib>
 #include <string>

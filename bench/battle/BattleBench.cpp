@@ -8,8 +8,8 @@
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
 

@@ -11,14 +11,14 @@
 // RS_NEIGHBOUR_RANGE (agent radii) and RS_AVOIDANCE ("none" … "high") override the crowd settings
 // of project.json for both.
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/os/Files.h"
 #include "platform/physics/Rigidbody.h"
 #include "samples/Projectile.h"
 #include "samples/SamplesModule.h"

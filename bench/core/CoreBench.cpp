@@ -1,8 +1,8 @@
 // The engine core's own costs: object churn and the per-frame walk over idle components.
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 
 #include "TestEngine.h"
 #include "WholeGame.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,7 +2,7 @@
 // of a crowd of 200 agents chasing a moving goal (mean and 99th percentile per update), and one step
 // of 100 fighters each held on the field (a move over the mesh that slides along its edges).
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshBuilder.h"
 #include "platform/navigation/NavMeshData.h"

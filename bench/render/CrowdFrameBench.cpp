@@ -3,10 +3,10 @@
 // seen from the battle camera. One frame's animation of every fighter (the engine frame), the
 // collection of every renderer into the frame (BuildFrame) and the renderer's draw calls for it.
 #include "TestEngine.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
 #include "platform/animation/AnimationModule.h"
-#include "platform/render/GlWindow.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/os/GlWindow.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"

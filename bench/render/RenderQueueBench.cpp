@@ -1,7 +1,7 @@
 // The CPU half of a frame: 500 objects of 5 meshes (and 2 materials) culled against the view and the
 // shadow volume, grouped into instanced batches and packed for upload. Reports the draw calls the
 // renderer would issue: one per lit batch plus one per shadow batch.
-#include "platform/render/GlWindow.h"
+#include "platform/os/GlWindow.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/Renderer.h"

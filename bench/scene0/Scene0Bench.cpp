@@ -2,8 +2,8 @@
 // player waits for between starting the game and seeing the grid (window and GL set-up excluded).
 
 #include "game/GameModules.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "TestEngine.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiDrawWriter.h"

@@ -6,8 +6,8 @@
 // plus the engine's frame loop. BM_FireWithAutoAim adds the physics world so that the auto-aim cone
 // test runs over real overlap results; its difference to the first includes the query itself.
 #include "TestEngine.h"
-#include "platform/World.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/World.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsModule.h"

@@ -1,6 +1,6 @@
 #include "analytics/AnalyticSystem.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "analytics/AnalyticsClient.h"
 
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/os/Files.h"
 
 #include <cerrno>
 #include <chrono>

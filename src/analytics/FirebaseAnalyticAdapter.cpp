@@ -1,7 +1,7 @@
 #include "analytics/FirebaseAnalyticAdapter.h"
 
 #include "analytics/AnalyticsClient.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace rs::AnalyticTools {
 namespace {

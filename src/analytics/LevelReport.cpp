@@ -1,7 +1,7 @@
 #include "analytics/LevelReport.h"
 
 #include "analytics/NumberText.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 #include <limits>

@@ -9,7 +9,7 @@
 #include "battle/TowerManager.h"
 #include "battle/UpgradeTower.h"
 #include "battle/turell.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace rs {
 

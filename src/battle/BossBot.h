@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <string>
 
@@ -15,9 +15,9 @@ class UiText;
 // A theme's boss (templates/bots/BossBot.json): a large bot with an EnemyController of its own and
 // far more health, shown by a bar across the top of the battle screen ("Canvas/BossBar", with
 // "Name" (Text) and "Fill" (a horizontally filled Image) below it) that reads `bossName` and follows
-// its health, in the place of the way to the finish ("Canvas/Progress", hidden meanwhile). When it falls the level is won at once: the win screen with its level end event,
-// the squad's victory, and every other bot of the level (its guards) falls with it, so nothing
-// shoots at the squad under the win screen.
+// its health, in the place of the way to the finish ("Canvas/Progress", hidden meanwhile). When it falls the
+// level is won at once: the win screen with its level end event, the squad's victory, and every other bot of
+// the level (its guards) falls with it, so nothing shoots at the squad under the win screen.
 class BossBot : public Component {
 public:
     std::string bossName = "BOSS";

@@ -1,10 +1,10 @@
 #include "battle/BotLauncher.h"
 
 #include "battle/EnemyController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "weapons/launcher/WeaponManager.h"
 
 #include <glm/geometric.hpp>

@@ -3,11 +3,11 @@
 #include "battle/AISettings.h"
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "team/TeamManager.h"
 
 #include <algorithm>

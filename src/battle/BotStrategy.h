@@ -2,8 +2,8 @@
 
 #include "battle/Action.h"
 #include "battle/Decision.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 #include <cstdint>
 #include <optional>

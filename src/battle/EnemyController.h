@@ -1,11 +1,11 @@
 #pragma once
 
 #include "battle/Decision.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "team/BaseCharacter.h"
 

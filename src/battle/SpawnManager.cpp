@@ -1,10 +1,10 @@
 #include "battle/SpawnManager.h"
 
 #include "battle/BattleManager.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 

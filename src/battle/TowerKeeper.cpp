@@ -1,7 +1,7 @@
 #include "battle/TowerKeeper.h"
 
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/BaseWeapon.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TypeBuilder.h"
+#include "platform/core/TypeBuilder.h"
 #include "team/BaseCharacter.h"
 
 namespace rs {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "flow/Indicators.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
 
 namespace rs {

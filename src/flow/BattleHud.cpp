@@ -2,9 +2,9 @@
 
 #include "battle/BattleManager.h"
 #include "flow/FlowBridge.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveSystem.h"

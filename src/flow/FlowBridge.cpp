@@ -2,8 +2,8 @@
 
 #include "battle/BattleManager.h"
 #include "battle/TowerManager.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "team/BaseCharacter.h"

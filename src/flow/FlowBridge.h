@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Event.h"
-#include "platform/Math.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
 
 #include <functional>
 

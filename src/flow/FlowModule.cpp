@@ -15,7 +15,7 @@
 #include "flow/RewardBreakdown.h"
 #include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace rs {
 

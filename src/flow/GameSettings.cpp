@@ -1,8 +1,8 @@
 #include "flow/GameSettings.h"
 
 #include "flow/TeamPalette.h"
-#include "platform/Settings.h"
-#include "platform/Vibration.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Vibration.h"
 
 namespace rs {
 

@@ -1,9 +1,9 @@
 #include "flow/IndicatorManager.h"
 
 #include "flow/FlowBridge.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"

@@ -1,9 +1,9 @@
 #include "flow/LevelCatalog.h"
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/JsonText.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

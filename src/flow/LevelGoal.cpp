@@ -4,10 +4,10 @@
 #include "battle/BossBot.h"
 #include "battle/SpawnManager.h"
 #include "flow/IndicatorManager.h"
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/ui/UiText.h"
 
 namespace rs {

@@ -2,9 +2,9 @@
 
 #include "flow/LevelCatalog.h"
 #include "flow/NextLevel.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveSystem.h"

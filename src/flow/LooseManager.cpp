@@ -2,9 +2,9 @@
 
 #include "flow/FlowBridge.h"
 #include "flow/UIManager.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 
 namespace rs {
 

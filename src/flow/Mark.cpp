@@ -1,6 +1,6 @@
 #include "flow/Mark.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 

@@ -1,6 +1,6 @@
 #include "flow/MarkScript.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace rs {
 

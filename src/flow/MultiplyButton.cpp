@@ -1,7 +1,7 @@
 #include "flow/MultiplyButton.h"
 
 #include "flow/FlowBridge.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
 

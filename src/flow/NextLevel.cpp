@@ -6,11 +6,11 @@
 #include "flow/GameSettings.h"
 #include "flow/SoundSettings.h"
 #include "flow/UIManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/Settings.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 #include "progress/SaveSystem.h"
 
 namespace rs {

@@ -1,8 +1,8 @@
 #include "flow/ReviveButton.h"
 
-#include "platform/Log.h"
-#include "platform/Time.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 

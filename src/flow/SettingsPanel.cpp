@@ -2,9 +2,9 @@
 
 #include "flow/GameSettings.h"
 #include "flow/SoundSettings.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"

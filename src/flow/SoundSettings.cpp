@@ -1,7 +1,7 @@
 #include "flow/SoundSettings.h"
 
-#include "platform/Settings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Settings.h"
 
 #include <algorithm>
 

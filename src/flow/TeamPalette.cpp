@@ -1,6 +1,6 @@
 #include "flow/TeamPalette.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
 
 namespace rs {

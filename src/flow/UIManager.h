@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/ui/UiText.h"
 
 namespace rs {

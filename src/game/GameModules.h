@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/app/CommandLine.h"
-#include "platform/app/WindowRunner.h"
+#include "platform/os/WindowRunner.h"
 
 namespace rs {
 class Engine;

@@ -1,10 +1,10 @@
 #include "game/Soak.h"
 
 #include "game/Autopilot.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <chrono>

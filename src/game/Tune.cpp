@@ -2,11 +2,11 @@
 
 #include "game/Autopilot.h"
 #include "game/GameModules.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/World.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #include "merge/AddMemberButton.h"
 
 #include "merge/MergeSystem.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"

@@ -1,6 +1,6 @@
 #include "merge/CashLabel.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/UiText.h"
 #include "progress/CashManager.h"
 

@@ -1,9 +1,9 @@
 #include "merge/Cell.h"
 
 #include "merge/MergeObj.h"
-#include "platform/Vibration.h"
-#include "platform/World.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Vibration.h"
+#include "platform/core/World.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/MeshRenderer.h"
 

@@ -1,6 +1,6 @@
 #include "merge/MergeObj.h"
 
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 

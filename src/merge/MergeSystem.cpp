@@ -2,9 +2,9 @@
 
 #include "merge/Cell.h"
 #include "merge/MergeObj.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"

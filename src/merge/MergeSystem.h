@@ -1,11 +1,11 @@
 #pragma once
 
 #include "merge/Cell.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/LayerMask.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/LayerMask.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/MaterialRef.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "merge/MergeTutorial.h"
 
 #include "merge/Cell.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace rs {
 

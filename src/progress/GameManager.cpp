@@ -1,6 +1,6 @@
 #include "progress/GameManager.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "progress/CashManager.h"
 #include "progress/SaveSystem.h"
 

@@ -1,6 +1,6 @@
 #include "progress/ProgressModule.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "progress/CashManager.h"
 #include "progress/GameManager.h"
 #include "progress/SaveSystem.h"

@@ -1,8 +1,8 @@
 #include "progress/SaveCommand.h"
 
-#include "platform/DataFolderLock.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/os/DataFolderLock.h"
+#include "platform/os/Files.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 

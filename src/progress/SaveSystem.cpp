@@ -1,10 +1,10 @@
 #include "progress/SaveSystem.h"
 
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/os/Files.h"
 #include "progress/SaveCodec.h"
 
 #include <algorithm>

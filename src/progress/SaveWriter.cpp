@@ -1,6 +1,6 @@
 #include "progress/SaveWriter.h"
 
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 #include "progress/SaveCodec.h"
 
 namespace rs {

@@ -1,6 +1,6 @@
 #include "props/Jelly.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <cmath>

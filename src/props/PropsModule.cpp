@@ -1,6 +1,6 @@
 #include "props/PropsModule.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "props/DeathZone.h"

@@ -1,6 +1,6 @@
 #include "props/lavaScript.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "team/BaseCharacter.h"
 

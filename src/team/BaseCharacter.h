@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Callbacks.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
+#include "platform/core/Callbacks.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "team/CameraFollow.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "team/DeathCameraController.h"
 #include "team/TeamController.h"
 

@@ -1,9 +1,9 @@
 #include "team/CharacterAnimationScript.h"
 
 #include "battle/EnemyController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
 
 namespace rs {

@@ -1,8 +1,8 @@
 #include "team/DamageNumbers.h"
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/UiText.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "team/DeathCameraController.h"
 
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "team/JoystickUI.h"
 
 namespace rs {

@@ -1,7 +1,7 @@
 #include "team/JoystickUI.h"
 
-#include "platform/Screen.h"
-#include "platform/World.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 

@@ -1,7 +1,7 @@
 #include "team/PickableMember.h"
 
-#include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/render/MaterialRef.h"
 #include "team/BaseCharacter.h"
 

@@ -1,6 +1,6 @@
 #include "team/TeamModule.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "team/BaseCharacter.h"
 #include "team/CameraFollow.h"
 #include "team/CameraShake.h"

@@ -1,9 +1,9 @@
 #include "tuning/OldPlayerSteering.h"
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "team/JoystickUI.h"
 #include "tuning/PlayerControllerOld.h"

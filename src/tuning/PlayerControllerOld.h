@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 #include "team/BaseCharacter.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "tuning/TuningModule.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"

@@ -1,7 +1,7 @@
 #include "tuning/TunningManager.h"
 
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"

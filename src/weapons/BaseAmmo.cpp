@@ -1,13 +1,13 @@
 #include "weapons/BaseAmmo.h"
 
 #include "battle/EnemyController.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
-#include "platform/World.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"

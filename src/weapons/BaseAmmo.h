@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TypeBuilder.h"
 #include "team/BaseCharacter.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "TestEngine.h"
 #include "analytics/AnalyticsClient.h"
 #include "analytics/FirebaseAnalyticAdapter.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "analytics/FirebaseAnalyticAdapter.h"
 
 #include "AnalyticsFixture.h"
-#include "platform/Files.h"
+#include "platform/os/Files.h"
 
 namespace rs::AnalyticTools {
 namespace {

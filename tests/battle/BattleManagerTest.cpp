@@ -4,7 +4,7 @@
 #include "BattleWorld.h"
 #include "battle/EnemyController.h"
 #include "battle/SpawnManager.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "platform/ui/UiText.h"
 
 #include <gtest/gtest.h>

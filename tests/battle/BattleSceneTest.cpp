@@ -2,7 +2,7 @@
 #include "BattleWorld.h"
 #include "battle/BattleManager.h"
 #include "battle/EnemyController.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "team/TeamManager.h"
 

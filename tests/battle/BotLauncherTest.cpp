@@ -4,7 +4,7 @@
 
 #include "BattleWorld.h"
 #include "battle/EnemyController.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
 #include "weapons/launcher/RocketAmmoPickup.h"

@@ -3,8 +3,8 @@
 
 #include "BattleWorld.h"
 #include "battle/EnemyController.h"
-#include "platform/Screen.h"
 #include "platform/audio/AudioLimiter.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiText.h"

@@ -2,8 +2,8 @@
 // search for their nearest member) give the same battle as one thread: a big squad marching through
 // a ring of hunting bots, played once on one thread and once on four, ends in the same scene.
 #include "CrowdBattle.h"
-#include "platform/Parallel.h"
-#include "platform/SceneDumper.h"
+#include "platform/core/Parallel.h"
+#include "platform/core/SceneDumper.h"
 #include "team/TeamController.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "CrowdBattle.h"
 #include "HeapCounter.h"
 #include "battle/EnemyController.h"
-#include "platform/Parallel.h"
+#include "platform/core/Parallel.h"
 #include "platform/ui/UiSystem.h"
 #include "team/TeamController.h"
 

@@ -2,7 +2,7 @@
 
 // Pieces of the big battles that the crowd tests and the battle benchmarks set up alike.
 #include "TestEngine.h"
-#include "platform/World.h"
+#include "platform/core/World.h"
 #include "team/PlayerController.h"
 #include "team/TeamManager.h"
 

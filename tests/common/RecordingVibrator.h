@@ -2,7 +2,7 @@
 
 // A vibrator that keeps every pulse it is given, installed for the life of the object.
 
-#include "platform/Vibration.h"
+#include "platform/core/Vibration.h"
 
 #include <memory>
 #include <vector>

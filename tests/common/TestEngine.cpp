@@ -1,7 +1,7 @@
 #include "TestEngine.h"
 
-#include "platform/AutoRotate.h"
-#include "platform/Files.h"
+#include "platform/core/AutoRotate.h"
+#include "platform/os/Files.h"
 
 #include <atomic>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // A small harness over the real engine and frame loop for tests: a fresh engine with its own
 // temporary data folder, scenes from strings or files, scripted input, frame and physics stepping.
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "flow/IndicatorManager.h"
 
 #include "FlowScenes.h"
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiImage.h"
 #include "team/BaseCharacter.h"

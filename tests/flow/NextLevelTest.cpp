@@ -4,8 +4,8 @@
 #include "battle/BattleManager.h"
 #include "flow/LooseManager.h"
 #include "flow/UIManager.h"
-#include "platform/Settings.h"
-#include "platform/Time.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
 
 #include <filesystem>
 

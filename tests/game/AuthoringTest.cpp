@@ -2,10 +2,10 @@
 
 #include "TestEngine.h"
 #include "game/GameModules.h"
-#include "platform/TypeRegistry.h"
 #include "platform/app/ComponentReference.h"
 #include "platform/app/SceneChecker.h"
 #include "platform/app/SceneSchema.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "TestEngine.h"
 #include "game/GameModules.h"
-#include "platform/InputScript.h"
 #include "platform/app/SceneChecker.h"
+#include "platform/core/InputScript.h"
 
 #include <filesystem>
 #include <fstream>

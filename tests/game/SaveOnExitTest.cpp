@@ -7,8 +7,8 @@
 #include "game/Autopilot.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/HeadlessRunner.h"
-#include "platform/app/QuitSignal.h"
-#include "platform/app/WindowRunner.h"
+#include "platform/os/QuitSignal.h"
+#include "platform/os/WindowRunner.h"
 #include "progress/SaveCodec.h"
 #include "progress/SaveSystem.h"
 

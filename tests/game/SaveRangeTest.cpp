@@ -3,7 +3,7 @@
 
 #include "TestEngine.h"
 #include "WholeGame.h"
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveCodec.h"

@@ -4,7 +4,7 @@
 #include "game/Tune.h"
 
 #include "game/GameModules.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "LevelFixture.h"
 #include "battle/EnemyController.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "progress/CashManager.h"
 #include "team/BaseCharacter.h"
 

@@ -6,8 +6,8 @@
 #include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
-#include "platform/SceneDumper.h"
-#include "platform/Screen.h"
+#include "platform/core/SceneDumper.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/SaveSystem.h"
 

@@ -1,6 +1,6 @@
 #include "LevelFixture.h"
 #include "flow/NextLevel.h"
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 #include "progress/SaveSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LevelFixture.h"
 
-#include "platform/Assets.h"
+#include "platform/core/Assets.h"
 
 #include <cctype>
 #include <fstream>

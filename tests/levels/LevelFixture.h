@@ -6,8 +6,8 @@
 
 #include "TestEngine.h"
 #include "WholeGame.h"
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneManager.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "MergeScene.h"
 #include "RecordingVibrator.h"
-#include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/UiText.h"
 #include "progress/SaveCommand.h"

@@ -1,8 +1,8 @@
 #include "progress/CashManager.h"
 
 #include "ProgressScenes.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
 #include "progress/GameManager.h"
 
 #include <gtest/gtest.h>

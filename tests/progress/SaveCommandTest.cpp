@@ -1,8 +1,8 @@
 #include "progress/SaveCommand.h"
 
 #include "ProgressScenes.h"
-#include "platform/DataFolderLock.h"
-#include "platform/Files.h"
+#include "platform/os/DataFolderLock.h"
+#include "platform/os/Files.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "progress/SaveSystem.h"
 
 #include "ProgressScenes.h"
-#include "platform/SceneManager.h"
+#include "platform/core/SceneManager.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FighterScene.h"
-#include "platform/TypeRegistry.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"

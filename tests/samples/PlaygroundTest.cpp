@@ -2,9 +2,9 @@
 // hits its target, an agent walks around a wall to its goal.
 
 #include "TestEngine.h"
-#include "platform/Assets.h"
-#include "platform/World.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/core/Assets.h"
+#include "platform/core/World.h"
 #include "samples/Projectile.h"
 #include "samples/SamplesModule.h"
 #include "samples/Seeker.h"

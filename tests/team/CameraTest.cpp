@@ -1,5 +1,5 @@
 #include "SquadWorld.h"
-#include "platform/LoadContext.h"
+#include "platform/core/LoadContext.h"
 #include "team/CameraFollow.h"
 #include "team/CameraShake.h"
 #include "team/DeathCameraController.h"

@@ -1,5 +1,5 @@
 #include "SquadWorld.h"
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "team/JoystickUI.h"
 #include "team/TeamController.h"

@@ -2,9 +2,9 @@
 
 #include "TestEngine.h"
 #include "WholeGame.h"
-#include "platform/World.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/World.h"
 #include "platform/particles/ParticlesModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"

@@ -1,8 +1,8 @@
 #include "platform/animation/Animation.h"
 
-#include "platform/Engine.h"
 #include "platform/animation/AnimationAssets.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/core/Engine.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 #include "platform/animation/AnimationAssets.h"
 
-#include "platform/Assets.h"
-#include "platform/JsonText.h"
-#include "platform/Log.h"
 #include "platform/animation/ModelClips.h"
+#include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 #include "platform/render/ModelAsset.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "platform/animation/AnimationClip.h"
 
-#include "platform/Log.h"
 #include "platform/animation/AnimationJson.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

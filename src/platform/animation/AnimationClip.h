@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Math.h"
 #include "platform/animation/AnimationPose.h"
+#include "platform/core/Math.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/animation/AnimationJson.h"
 
-#include "platform/Assets.h"
-#include "platform/JsonText.h"
+#include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 
 #include <cmath>
 

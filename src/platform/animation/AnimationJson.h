@@ -4,7 +4,7 @@
 // path inside the file ("states[2].speed"); the loaders catch AnimationDataError at their top level,
 // log it with the file name and return a failure value, so nothing escapes to callers.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "platform/animation/AnimationModule.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "platform/animation/AnimationPlayer.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 

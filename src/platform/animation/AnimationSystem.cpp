@@ -1,8 +1,8 @@
 #include "platform/animation/AnimationSystem.h"
 
-#include "platform/Time.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 

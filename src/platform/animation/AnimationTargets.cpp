@@ -1,8 +1,8 @@
 #include "platform/animation/AnimationTargets.h"
 
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Ref.h"
-#include "platform/Transform.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationPose.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
 #include "platform/animation/AnimationTargets.h"
 #include "platform/animation/AnimatorEvaluator.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <string>
 

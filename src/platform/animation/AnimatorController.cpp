@@ -1,8 +1,8 @@
 #include "platform/animation/AnimatorController.h"
 
-#include "platform/Log.h"
 #include "platform/animation/AnimationJson.h"
 #include "platform/animation/ModelClips.h"
+#include "platform/core/Log.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

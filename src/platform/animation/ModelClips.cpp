@@ -1,6 +1,6 @@
 #include "platform/animation/ModelClips.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "platform/app/ComponentReference.h"
 
-#include "platform/TypeRegistry.h"
 #include "platform/app/SceneSchema.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <charconv>

@@ -13,12 +13,12 @@
 #include <imgui.h>
 #pragma GCC diagnostic pop
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/LoadContext.h"
-#include "platform/Log.h"
 #include "platform/app/LiveReload.h"
 #include "platform/app/SceneEditor.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"

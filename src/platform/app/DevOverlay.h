@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Input.h"
-#include "platform/Math.h"
+#include "platform/core/Input.h"
+#include "platform/core/Math.h"
 
 #include <memory>
 #include <string>

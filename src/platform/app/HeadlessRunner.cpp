@@ -1,10 +1,10 @@
 #include "platform/app/HeadlessRunner.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneDumper.h"
-#include "platform/ScriptedInput.h"
-#include "platform/app/QuitSignal.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneDumper.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/os/QuitSignal.h"
 
 #include <charconv>
 #include <fstream>

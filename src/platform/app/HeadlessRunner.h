@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ScriptedInput.h"
 #include "platform/app/CommandLine.h"
+#include "platform/core/ScriptedInput.h"
 
 #include <functional>
 #include <optional>

@@ -1,14 +1,14 @@
 #include "platform/app/LiveReload.h"
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/JsonText.h"
-#include "platform/LoadContext.h"
-#include "platform/Log.h"
-#include "platform/ObjectBuilder.h"
-#include "platform/TemplateLibrary.h"
-#include "platform/World.h"
 #include "platform/animation/AnimationAssets.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectBuilder.h"
+#include "platform/core/TemplateLibrary.h"
+#include "platform/core/World.h"
 #include "platform/render/RenderAssets.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
 #include "platform/app/PlatformModules.h"
 
-#include "platform/AutoRotate.h"
-#include "platform/Engine.h"
 #include "platform/animation/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/AutoRotate.h"
+#include "platform/core/Engine.h"
 #include "platform/navigation/NavigationModule.h"
 #include "platform/particles/ParticleEffectSystem.h"
 #include "platform/particles/ParticlesModule.h"

@@ -1,9 +1,9 @@
 #include "platform/app/SceneChecker.h"
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/JsonText.h"
-#include "platform/LoadContext.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/LoadContext.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

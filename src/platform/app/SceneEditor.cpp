@@ -1,13 +1,13 @@
 #include "platform/app/SceneEditor.h"
 
-#include "platform/Assets.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/GameObject.h"
-#include "platform/LoadContext.h"
-#include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #include "platform/app/SceneSchema.h"
 
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-#include "platform/GameObject.h"
-#include "platform/ProjectSettings.h"
-#include "platform/TypeRegistry.h"
-#include "platform/World.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
 
 #include <algorithm>
 #include <string>

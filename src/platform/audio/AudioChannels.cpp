@@ -1,6 +1,6 @@
 #include "platform/audio/AudioChannels.h"
 
-#include "platform/audio/AudioDevice.h"
+#include "platform/os/AudioDevice.h"
 
 #include <SDL_mixer.h>
 #include <algorithm>

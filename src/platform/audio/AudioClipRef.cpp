@@ -1,7 +1,7 @@
 #include "platform/audio/AudioClipRef.h"
 
-#include "platform/Assets.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
 
 #include <SDL.h>
 

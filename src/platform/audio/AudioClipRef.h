@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FieldCodec.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/FieldCodec.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/audio/AudioEngineSystem.h"
 
-#include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Time.h"
 
 namespace rs {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 
 namespace rs {
 

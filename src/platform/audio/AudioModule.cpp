@@ -1,11 +1,11 @@
 #include "platform/audio/AudioModule.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
 #include "platform/audio/AudioEngineSystem.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/AudioDevice.h"
+#include "platform/os/AudioDevice.h"
 
 namespace rs {
 

@@ -1,8 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
-#include "platform/Log.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

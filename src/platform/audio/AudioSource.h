@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
 #include "platform/audio/AudioClipRef.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioVoice.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Math.h"
 #include "platform/audio/AudioChannels.h"
-#include "platform/audio/AudioDevice.h"
+#include "platform/core/Math.h"
+#include "platform/os/AudioDevice.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/navigation/NavCrowd.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>

@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMesh.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace rs {

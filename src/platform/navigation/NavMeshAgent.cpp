@@ -1,9 +1,9 @@
 #include "platform/navigation/NavMeshAgent.h"
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/navigation/NavigationSystem.h"
 
 #include <cmath>

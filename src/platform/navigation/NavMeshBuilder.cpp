@@ -1,6 +1,6 @@
 #include "platform/navigation/NavMeshBuilder.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/navigation/NavCrowd.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavMeshSettings.h"

@@ -1,7 +1,7 @@
 #include "platform/particles/BurstEmitter.h"
 
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 
 #include <algorithm>

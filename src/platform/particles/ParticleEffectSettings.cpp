@@ -1,7 +1,7 @@
 #include "platform/particles/ParticleEffectSettings.h"
 
-#include "platform/JsonText.h"
-#include "platform/Log.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

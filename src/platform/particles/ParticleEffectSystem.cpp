@@ -1,6 +1,6 @@
 #include "platform/particles/ParticleEffectSystem.h"
 
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "platform/particles/ParticleSystem.h"
 
 #include <algorithm>

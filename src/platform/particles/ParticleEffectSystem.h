@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/EngineSystem.h"
-#include "platform/Ref.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
 #include "platform/render/RenderFrame.h"
 
 #include <vector>

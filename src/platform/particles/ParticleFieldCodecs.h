@@ -8,7 +8,7 @@
 //   ParticleSizeKey     { "time": 1, "size": 0 }
 //   ParticleShape       "Cone" or "Sphere"
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/particles/ParticleEffectSettings.h"
 
 namespace rs {

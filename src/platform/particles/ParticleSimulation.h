@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/particles/ParticleEffectSettings.h"
 #include "platform/render/RenderFrame.h" // ParticleInstance, what the renderer draws
 

@@ -1,7 +1,7 @@
 #include "platform/particles/ParticleSystem.h"
 
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/particles/ParticleEffectSystem.h"
 
 namespace rs {

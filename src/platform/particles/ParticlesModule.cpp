@@ -1,7 +1,7 @@
 #include "platform/particles/ParticlesModule.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/particles/BurstEmitter.h"
 #include "platform/particles/ParticleEffectSystem.h"
 #include "platform/particles/ParticleSystem.h"

@@ -3,7 +3,7 @@
 // Scene queries of the current engine's physics world. Results name colliders; queries first bring
 // moved transforms' bodies to their poses. Without physics installed they find nothing.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 #include <limits>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsMaterialCodec.h"
 
-#include "platform/JsonText.h"
+#include "platform/core/JsonText.h"
 
 #include <cmath>
 

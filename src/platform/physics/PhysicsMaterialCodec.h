@@ -4,7 +4,7 @@
 //   "material": {"dynamicFriction": 0.6, "staticFriction": 0.6, "bounciness": 0}
 // Missing keys keep their defaults; unknown keys are errors.
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace rs {

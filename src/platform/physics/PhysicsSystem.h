@@ -11,7 +11,7 @@
 // disabled, deactivated or destroyed before delivery is dropped, and switching a collider off
 // inside a trigger sends no OnTriggerExit (the pair simply ends).
 
-#include "platform/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cstdint>

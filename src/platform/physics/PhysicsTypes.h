@@ -2,7 +2,7 @@
 
 // Plain data exchanged with PhysicsWorld. Nothing here refers to Bullet.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 #include <cstdint>
 #include <string>

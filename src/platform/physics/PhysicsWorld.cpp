@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/GroundPlaneShape.h"
 #include "platform/physics/IndexedPairCache.h"

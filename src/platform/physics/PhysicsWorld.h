@@ -22,7 +22,7 @@
 // - Drag d is applied as a velocity factor 1/(1 + d·step) per step (Bullet damping derived from it).
 // - Not for use from several threads; not re-entrant from inside Step().
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/PhysicsEvent.h"
 #include "platform/physics/PhysicsHandle.h"

@@ -1,7 +1,7 @@
 #include "platform/render/Camera.h"
 
-#include "platform/Screen.h"
-#include "platform/Transform.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Projection.h"
 
 #include <algorithm>

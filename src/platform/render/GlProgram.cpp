@@ -1,6 +1,6 @@
 #include "platform/render/GlProgram.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "platform/render/Image.h"
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/render/Light.h"
 
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 
 #include <algorithm>
 

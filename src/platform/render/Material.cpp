@@ -1,8 +1,8 @@
 #include "platform/render/Material.h"
 
-#include "platform/Assets.h"
-#include "platform/JsonText.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
+#include "platform/core/Log.h"
 
 #include <cmath>
 #include <filesystem>

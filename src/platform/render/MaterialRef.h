@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
 

@@ -1,7 +1,7 @@
 #include "platform/render/MeshSource.h"
 
-#include "platform/Assets.h"
-#include "platform/JsonText.h"
+#include "platform/core/Assets.h"
+#include "platform/core/JsonText.h"
 #include "platform/render/ModelAsset.h"
 
 #include <cmath>

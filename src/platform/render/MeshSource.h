@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FieldCodec.h" // EnumNames
+#include "platform/core/FieldCodec.h" // EnumNames
 #include "platform/render/MeshData.h"
 
 #include <memory>

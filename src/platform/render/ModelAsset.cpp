@@ -1,9 +1,9 @@
 #include "platform/render/ModelAsset.h"
 
-#include "platform/Assets.h"
-#include "platform/GameObject.h"
-#include "platform/LoadContext.h"
-#include "platform/World.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/LoadContext.h"
+#include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <cmath>

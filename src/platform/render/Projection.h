@@ -4,7 +4,7 @@
 // for OpenGL clip space (depth -1 at the near plane, +1 at the far plane). Screen points are pixels
 // from the lower-left corner of the screen. Pure functions, usable without a window.
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/render/Bounds.h"
 
 #include <array>

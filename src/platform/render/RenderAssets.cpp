@@ -1,7 +1,7 @@
 #include "platform/render/RenderAssets.h"
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/render/ModelAsset.h"
 
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Assets.h"
-#include "platform/FieldCodec.h"
+#include "platform/core/Assets.h"
+#include "platform/core/FieldCodec.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/MeshSource.h"

@@ -1,8 +1,8 @@
 #include "platform/render/RenderModule.h"
 
-#include "platform/Engine.h"
-#include "platform/ObjectBuilder.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ObjectBuilder.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

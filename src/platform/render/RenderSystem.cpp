@@ -1,8 +1,8 @@
 #include "platform/render/RenderSystem.h"
 
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/Transform.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/Renderer.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/Engine.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 
 namespace rs {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Callbacks.h"
+#include "platform/core/Callbacks.h"
 #include "platform/ui/Selectable.h"
 
 namespace rs {

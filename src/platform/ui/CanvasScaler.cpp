@@ -1,6 +1,6 @@
 #include "platform/ui/CanvasScaler.h"
 
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace rs {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/ui/CanvasScalerMath.h"
 
 namespace rs {

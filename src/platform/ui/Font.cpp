@@ -1,7 +1,7 @@
 #include "platform/ui/Font.h"
 
-#include "platform/Assets.h"
-#include "platform/Log.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <optional>

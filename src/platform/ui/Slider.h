@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Callbacks.h"
-#include "platform/Ref.h"
+#include "platform/core/Callbacks.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 

@@ -1,8 +1,8 @@
 #include "platform/ui/UiModule.h"
 
-#include "platform/Engine.h"
-#include "platform/ScriptedInput.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/EngineSystem.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"

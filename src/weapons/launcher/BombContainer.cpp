@@ -1,8 +1,8 @@
 #include "weapons/launcher/BombContainer.h"
 
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "weapons/launcher/Bomb.h"
 
 #include <cmath>

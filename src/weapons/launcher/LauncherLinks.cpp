@@ -1,8 +1,8 @@
 #include "weapons/launcher/LauncherLinks.h"
 
 #include "flow/Mark.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "team/CameraShake.h"
 

@@ -1,8 +1,8 @@
 #include "weapons/launcher/LauncherModule.h"
 
-#include "platform/TypeRegistry.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

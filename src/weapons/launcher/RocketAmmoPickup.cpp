@@ -1,7 +1,7 @@
 #include "weapons/launcher/RocketAmmoPickup.h"
 
-#include "platform/World.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "weapons/launcher/WeaponManager.h"
 

@@ -3,9 +3,9 @@
 // 3.0 through EGL, must give nearly the same picture.
 
 #include "TestEngine.h"
-#include "platform/Input.h"
 #include "platform/app/PlatformModules.h"
-#include "platform/app/WindowRunner.h"
+#include "platform/core/Input.h"
+#include "platform/os/WindowRunner.h"
 #include "platform/render/Image.h"
 
 #include <cstdlib>

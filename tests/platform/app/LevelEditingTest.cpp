@@ -2,11 +2,11 @@
 // on a small assets folder of their own.
 
 #include "TestEngine.h"
-#include "platform/Assets.h"
-#include "platform/GameObject.h"
-#include "platform/TypeRegistry.h"
 #include "platform/app/LiveReload.h"
 #include "platform/app/SceneEditor.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/SphereCollider.h"

@@ -1,7 +1,7 @@
 // SIGTERM ends a process promptly even while it is held up in one step that never reaches the frame
 // loop's check (a read that waits, a long load), and the last resort (the game's saves) runs first.
 
-#include "platform/app/QuitSignal.h"
+#include "platform/os/QuitSignal.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,14 +1,14 @@
 // The game's window loop end to end on the showcase scene: a real window (Xvfb or SDL's offscreen
 // driver, Mesa's software renderer), scripted touch input pressing a button, and the screenshot.
 
-#include "platform/app/WindowRunner.h"
+#include "platform/os/WindowRunner.h"
 
 #include "../render/GlTestWindow.h"
 #include "TestEngine.h"
-#include "platform/Screen.h"
-#include "platform/World.h"
 #include "platform/app/PlatformModules.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Screen.h"
+#include "platform/core/World.h"
 #include "platform/render/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"

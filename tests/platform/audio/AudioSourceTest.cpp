@@ -1,9 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
 #include "TestEngine.h"
-#include "platform/Callbacks.h"
-#include "platform/Time.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/Callbacks.h"
+#include "platform/core/Time.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

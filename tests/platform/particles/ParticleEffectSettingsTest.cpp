@@ -1,6 +1,6 @@
 #include "platform/particles/ParticleEffectSettings.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <cstring>
 #include <functional>

@@ -6,8 +6,8 @@
 // for a deterministic order. (Its own program: HeapCounter replaces the global operator new.)
 #include "HeapCounter.h"
 #include "TestEngine.h"
-#include "platform/World.h"
 #include "platform/app/PlatformModules.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/render/GlWindow.h"
+#include "platform/os/GlWindow.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "GltfWriter.h"
 #include "TestEngine.h"
-#include "platform/Assets.h"
-#include "platform/Transform.h"
 #include "platform/animation/AnimationAssets.h"
 #include "platform/animation/AnimationModule.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderModule.h"

@@ -1,6 +1,6 @@
 #include "GlTestWindow.h"
 #include "TestEngine.h"
-#include "platform/Screen.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"

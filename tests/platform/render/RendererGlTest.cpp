@@ -1,7 +1,7 @@
 #include "GlTestWindow.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/os/GlWindow.h"
 #include "platform/render/GlProgram.h"
-#include "platform/render/GlWindow.h"
 #include "platform/render/Projection.h"
 #include "platform/render/Renderer.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Font.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestEngine.h"
-#include "platform/SceneDumper.h"
-#include "platform/Screen.h"
+#include "platform/core/SceneDumper.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiModule.h"
 

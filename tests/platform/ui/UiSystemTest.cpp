@@ -1,9 +1,9 @@
 #include "platform/ui/UiSystem.h"
 
 #include "TestEngine.h"
-#include "platform/Input.h"
-#include "platform/Screen.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Input.h"
+#include "platform/core/Screen.h"
+#include "platform/core/TypeBuilder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/FaceCamera.h"

@@ -1,8 +1,8 @@
 #include "weapons/launcher/WeaponManager.h"
 
 #include "LauncherFixture.h"
-#include "platform/LoadContext.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/LoadContext.h"
 #include "platform/physics/Rigidbody.h"
 #include "weapons/launcher/RocketAmmoPickup.h"
 

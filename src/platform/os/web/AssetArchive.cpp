@@ -1,4 +1,4 @@
-#include "platform/AssetArchive.h"
+#include "platform/core/AssetArchive.h"
 
 // The browser build has no libzip: its data comes as emscripten's preloaded package, a folder in the
 // page's memory file system. An archive root there is an error that says so.

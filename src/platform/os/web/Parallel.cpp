@@ -1,4 +1,4 @@
-#include "platform/Parallel.h"
+#include "platform/core/Parallel.h"
 
 // The browser build has no worker pool (a page's threads need cross-origin isolation that a plain
 // static server and a home-screen copy cannot promise): there is always one thread and every loop

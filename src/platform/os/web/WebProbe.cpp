@@ -1,11 +1,11 @@
 // What the page and its tests may ask the running game (web/page.js wraps it as
 // Module.rsPressPoint): where on the screen an object is, by its path in the scene.
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Screen.h"
-#include "platform/ScriptedInput.h"
-#include "platform/World.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/ScriptedInput.h"
+#include "platform/core/World.h"
 #include "platform/render/Camera.h"
 
 #include <emscripten.h>
