@@ -1,7 +1,7 @@
 #include "platform/os/Files.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/os/web/WebStorage.h"
+#include "platform/os/WebStorage.h"
 #endif
 
 #include <SDL_filesystem.h>

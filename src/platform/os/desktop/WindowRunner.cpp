@@ -20,7 +20,7 @@
 #include <SDL.h>
 #include <algorithm>
 #ifdef __EMSCRIPTEN__
-#include "platform/os/web/WebPage.h"
+#include "platform/os/WebPage.h"
 
 #include <emscripten.h>
 #endif

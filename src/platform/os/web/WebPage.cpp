@@ -1,4 +1,4 @@
-#include "platform/os/web/WebPage.h"
+#include "platform/os/WebPage.h"
 
 #include <cmath>
 #include <emscripten.h>

@@ -1,4 +1,4 @@
-#include "platform/os/web/WebStorage.h"
+#include "platform/os/WebStorage.h"
 
 #include <emscripten.h>
 
