@@ -125,13 +125,16 @@ TEST(AddMemberButtonTest, APlayerIsNewUntilTheFirstPurchase) {
         data.actualLevelNumber = c.actualLevelNumber;
         ASSERT_TRUE(s.Start(data));
         EXPECT_EQ(s.button()->newGame(), c.newGame);
-        // One look on every visit: the dimming shows only behind the tutorial.
-        EXPECT_FALSE(Overlays(s).darken->activeSelf());
+        // One look on every visit: the dimming shows only behind the tutorial (which takes it in
+        // as its first child when it starts).
+        const Overlay overlay = Overlays(s);
+        ASSERT_NE(overlay.darken, nullptr);
+        EXPECT_FALSE(overlay.darken->activeSelf());
         // The first purchase starts the tutorial; a veteran never sees it.
         CashManager::instance()->AddCash(1000);
         s.button()->BuyMember();
-        EXPECT_EQ(Overlays(s).tutor->activeSelf(), c.newGame);
-        EXPECT_EQ(Overlays(s).darken->activeSelf(), c.newGame);
+        EXPECT_EQ(overlay.tutor->activeSelf(), c.newGame);
+        EXPECT_EQ(overlay.darken->activeSelf(), c.newGame);
     }
 }
 
