@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/ScriptedInput.h"
-#include "platform/core/SdlVibrator.h"
+#include "platform/os/desktop/SdlVibrator.h"
 #include "platform/core/Vibration.h"
 #include "platform/os/GlWindow.h"
 #include "platform/os/QuitSignal.h"

@@ -1,4 +1,4 @@
-#include "platform/core/SdlVibrator.h"
+#include "platform/os/desktop/SdlVibrator.h"
 
 #include "platform/core/Log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Vibrator.h"
+#include "platform/os/Vibrator.h"
 
 namespace rs {
 
