@@ -340,6 +340,10 @@ struct PhysicsWorld::Impl {
     mutable std::vector<int> candidates;
     mutable std::vector<uint64_t> found;
 
+    // The end of every sphere query: the sphere's contact test against each of `candidates`, the
+    // ones it touches given in creation order.
+    void TouchingCandidates(const btVector3& c, float radius, std::vector<uint32_t>& result);
+
     explicit Impl(const Settings& s) : settings(s) {
         groundSwapped.m_swapped = true;
         for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
@@ -1172,6 +1176,28 @@ std::vector<uint32_t> PhysicsWorld::OverlapSphere(const Vec3& centre, float radi
     return result;
 }
 
+void PhysicsWorld::Impl::TouchingCandidates(const btVector3& c, float radius, std::vector<uint32_t>& result) {
+    if (!candidates.empty()) {
+        btSphereShape sphere(std::max(radius, 1e-4f));
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        for (int slot : candidates) {
+            TouchCallback touch;
+            world.contactPairTest(&probe, slots[static_cast<size_t>(slot)].body.get(), touch);
+            if (touch.touching) {
+                found.push_back(slotKeys[static_cast<size_t>(slot)]);
+            }
+        }
+    }
+    // Keys are (creation serial, user id): sorting gives creation order.
+    std::sort(found.begin(), found.end());
+    result.reserve(found.size());
+    for (uint64_t key : found) {
+        result.push_back(static_cast<uint32_t>(key & 0xffffffffu));
+    }
+}
+
 void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask, bool includeTriggers,
                                  std::vector<uint32_t>& result) const {
     result.clear();
@@ -1186,25 +1212,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t laye
     w.found.clear();
     SphereCandidates collector(c, radius, layerMask, includeTriggers, w.slotKeys, w.found, w.candidates);
     w.broadphase.aabbTest(c - extent, c + extent, collector);
-    if (!w.candidates.empty()) {
-        btSphereShape sphere(std::max(radius, 1e-4f));
-        btCollisionObject probe;
-        probe.setCollisionShape(&sphere);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
-        for (int slot : w.candidates) {
-            TouchCallback touch;
-            w.world.contactPairTest(&probe, w.slots[static_cast<size_t>(slot)].body.get(), touch);
-            if (touch.touching) {
-                w.found.push_back(w.slotKeys[static_cast<size_t>(slot)]);
-            }
-        }
-    }
-    // Keys are (creation serial, user id): sorting gives creation order.
-    std::sort(w.found.begin(), w.found.end());
-    result.reserve(w.found.size());
-    for (uint64_t key : w.found) {
-        result.push_back(static_cast<uint32_t>(key & 0xffffffffu));
-    }
+    w.TouchingCandidates(c, radius, result);
 }
 
 void PhysicsWorld::OverlapSphereAmong(const std::vector<PhysicsHandle>& among, const Vec3& centre,
@@ -1228,24 +1236,7 @@ void PhysicsWorld::OverlapSphereAmong(const std::vector<PhysicsHandle>& among, c
             collector.process(b->body->getBroadphaseHandle());
         }
     }
-    if (!w.candidates.empty()) {
-        btSphereShape sphere(std::max(radius, 1e-4f));
-        btCollisionObject probe;
-        probe.setCollisionShape(&sphere);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
-        for (int slot : w.candidates) {
-            TouchCallback touch;
-            w.world.contactPairTest(&probe, w.slots[static_cast<size_t>(slot)].body.get(), touch);
-            if (touch.touching) {
-                w.found.push_back(w.slotKeys[static_cast<size_t>(slot)]);
-            }
-        }
-    }
-    std::sort(w.found.begin(), w.found.end());
-    result.reserve(w.found.size());
-    for (uint64_t key : w.found) {
-        result.push_back(static_cast<uint32_t>(key & 0xffffffffu));
-    }
+    w.TouchingCandidates(c, radius, result);
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
