@@ -166,8 +166,8 @@ const nlohmann::json* FindKey(const nlohmann::json& j, const std::string& key) {
 
 // What must read on every theme's ground (its texture's mean colour times the material's colour) with
 // a contrast ratio of 3:1 at least: the rims of the damage numbers and of the level's earnings
-// ("+300"), and the joystick knob's edge. Their fill colours (white, yellow) stay as they are: the
-// rims carry them on snow and sand.
+// ("+300"), the joystick knob's edge, and a hit's sparks. Their fill colours (white, yellow) stay as they
+// are: the rims carry them on snow and sand.
 TEST(ThemeContrast, RimsReadOnEveryThemesGround) {
     const std::vector<std::pair<std::string, Vec3>> marks = {
         {"damage numbers",
@@ -191,6 +191,9 @@ TEST(ThemeContrast, RimsReadOnEveryThemesGround) {
     ASSERT_NE(label, nullptr);
     std::vector<std::pair<std::string, Vec3>> all = marks;
     all.emplace_back("earnings", Hex(FindKey(*label, "outlineColor")->get<std::string>()));
+    const nlohmann::json bullet = ReadJson("templates/weapons/Bullet.json");
+    const nlohmann::json sparkColours = *FindKey(bullet["children"], "startColor");
+    ASSERT_EQ(sparkColours.size(), 2u);
     for (const char* theme : {"meadow", "desert", "snow", "city"}) {
         const nlohmann::json material = ReadJson(std::string("materials/ground_") + theme + ".json");
         const std::string texture = material["texture"].get<std::string>().substr(3); // "../textures/…"
@@ -203,6 +206,12 @@ TEST(ThemeContrast, RimsReadOnEveryThemesGround) {
         const Vec3 ground = mean * Hex(material["color"].get<std::string>());
         for (const auto& [what, colour] : all)
             EXPECT_GE(Contrast(colour, ground), 3.0) << what << " on " << theme;
+        // A hit's sparks are shaded from a pale flash to a dark ember: on every ground one end of
+        // them reads (the dark ones on snow and sand, the pale ones on grass and asphalt).
+        double sparks = 0.0;
+        for (const auto& end : sparkColours)
+            sparks = std::max(sparks, Contrast(Hex(end.get<std::string>()), ground));
+        EXPECT_GE(sparks, 3.0) << "hit sparks on " << theme;
         // The bare fills did not: white on snow, yellow on sand (what the rims are for).
         if (std::string(theme) == "snow") {
             EXPECT_LT(Contrast(Vec3{1.0f}, ground), 3.0);
