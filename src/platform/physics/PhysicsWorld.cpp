@@ -343,6 +343,11 @@ struct PhysicsWorld::Impl {
     // The end of every sphere query: the sphere's contact test against each of `candidates`, the
     // ones it touches given in creation order.
     void TouchingCandidates(const btVector3& c, float radius, std::vector<uint32_t>& result);
+    // A sphere query whose candidates `gather` hands to the collector (from the broadphase's tree or
+    // from a kept list), then the contact test of TouchingCandidates.
+    template <class Gather>
+    void SphereQuery(const Vec3& centre, float radius, uint32_t layerMask, bool includeTriggers,
+                     std::vector<uint32_t>& result, Gather&& gather);
 
     explicit Impl(const Settings& s) : settings(s) {
         groundSwapped.m_swapped = true;
@@ -1198,45 +1203,47 @@ void PhysicsWorld::Impl::TouchingCandidates(const btVector3& c, float radius, st
     }
 }
 
-void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask, bool includeTriggers,
-                                 std::vector<uint32_t>& result) const {
+template <class Gather>
+void PhysicsWorld::Impl::SphereQuery(const Vec3& centre, float radius, uint32_t layerMask,
+                                     bool includeTriggers, std::vector<uint32_t>& result, Gather&& gather) {
     result.clear();
     if (!Finite(centre) || !Finite(radius) || radius < 0.0f) {
         Log::Error("OverlapSphere: non-finite centre or bad radius");
         return;
     }
-    Impl& w = *impl_;
     const btVector3 c = ToBt(centre);
-    const btVector3 extent(radius, radius, radius);
-    w.candidates.clear();
-    w.found.clear();
-    SphereCandidates collector(c, radius, layerMask, includeTriggers, w.slotKeys, w.found, w.candidates);
-    w.broadphase.aabbTest(c - extent, c + extent, collector);
-    w.TouchingCandidates(c, radius, result);
+    candidates.clear();
+    found.clear();
+    SphereCandidates collector(c, radius, layerMask, includeTriggers, slotKeys, found, candidates);
+    gather(collector, c);
+    TouchingCandidates(c, radius, result);
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask, bool includeTriggers,
+                                 std::vector<uint32_t>& result) const {
+    Impl& w = *impl_;
+    w.SphereQuery(centre, radius, layerMask, includeTriggers, result,
+                  [&](SphereCandidates& collector, const btVector3& c) {
+                      const btVector3 extent(radius, radius, radius);
+                      w.broadphase.aabbTest(c - extent, c + extent, collector);
+                  });
 }
 
 void PhysicsWorld::OverlapSphereAmong(const std::vector<PhysicsHandle>& among, const Vec3& centre,
                                       float radius, uint32_t layerMask, bool includeTriggers,
                                       std::vector<uint32_t>& result) const {
-    result.clear();
-    if (!Finite(centre) || !Finite(radius) || radius < 0.0f) {
-        Log::Error("OverlapSphere: non-finite centre or bad radius");
-        return;
-    }
     Impl& w = *impl_;
-    const btVector3 c = ToBt(centre);
-    w.candidates.clear();
-    w.found.clear();
-    SphereCandidates collector(c, radius, layerMask, includeTriggers, w.slotKeys, w.found, w.candidates);
-    for (const PhysicsHandle h : among) {
-        const Impl::Body* b = w.Get(h);
-        // Each proxy as the tree search hands it over (a leaf whose box misses the query's cube
-        // lies farther than the radius and is refused the same way).
-        if (b != nullptr && b->inWorld && b->body->getBroadphaseHandle() != nullptr) {
-            collector.process(b->body->getBroadphaseHandle());
-        }
-    }
-    w.TouchingCandidates(c, radius, result);
+    w.SphereQuery(centre, radius, layerMask, includeTriggers, result,
+                  [&](SphereCandidates& collector, const btVector3&) {
+                      for (const PhysicsHandle h : among) {
+                          const Impl::Body* b = w.Get(h);
+                          // Each proxy as the tree search hands it over (a leaf whose box misses the
+                          // query's cube lies farther than the radius and is refused the same way).
+                          if (b != nullptr && b->inWorld && b->body->getBroadphaseHandle() != nullptr) {
+                              collector.process(b->body->getBroadphaseHandle());
+                          }
+                      }
+                  });
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
