@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -238,16 +239,30 @@ std::string CannotRun(PrivateDisplay& display) {
     return "";
 }
 
-TEST(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
-    PrivateDisplay display;
-    if (const std::string why = CannotRun(display); !why.empty()) {
-        GTEST_SKIP() << why;
+// Each case on a private X server of its own, with the whole game in a real window on it; skipped
+// with the reason where the machine cannot give one.
+class RealPointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = CannotRun(display_); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    test::TestEngine& WindowedGame() {
+        EngineOptions engineOptions;
+        engineOptions.headless = false;
+        engine_.emplace(engineOptions);
+        test::InstallWholeGame(engine_->engine());
+        return *engine_;
     }
 
-    EngineOptions engineOptions;
-    engineOptions.headless = false;
-    test::TestEngine t(engineOptions);
-    test::InstallWholeGame(t.engine());
+private:
+    PrivateDisplay display_; // outlives the engine's window
+    std::optional<test::TestEngine> engine_;
+};
+
+TEST_F(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
+    test::TestEngine& t = WindowedGame();
     // A player past the first purchase (no tutorial) who can pay for one more unit.
     SaveData seeded;
     seeded.cash = 1000;
@@ -379,15 +394,8 @@ TEST(RealPointer, BuysMergesPlaysIsInterruptedResumesAndKeepsWhatWasDone) {
 
 // With no window manager on the display, F11 makes the window cover the display at once (the picture
 // and the interface follow its size), and F11 again gives the window back its place and size.
-TEST(RealPointer, FullScreenWithoutAWindowManagerFillsTheDisplay) {
-    PrivateDisplay display;
-    if (const std::string why = CannotRun(display); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    EngineOptions engineOptions;
-    engineOptions.headless = false;
-    test::TestEngine t(engineOptions);
-    test::InstallWholeGame(t.engine());
+TEST_F(RealPointer, FullScreenWithoutAWindowManagerFillsTheDisplay) {
+    test::TestEngine& t = WindowedGame();
     Player player(t.engine());
     std::string windowedGeometry;
     std::string fullGeometry;
