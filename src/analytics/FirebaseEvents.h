@@ -9,7 +9,8 @@ namespace rs {
 
 // The level events. Each builds a new event with the parameters "Number" (integer) then "State"
 // (string) and sends it through a new FirebaseAnalyticAdapter (no AnalyticSystem in between).
-// `lastLevelIndex` is the save record's lastLevelIndex at the moment of sending; the caller reads it.
+// `lastLevelIndex` is the saved level at the moment of sending, as its place in the play order (its
+// scene index when the build has no play order); the caller reads it.
 class FirebaseEvents {
 public:
     FirebaseEvents() = delete;

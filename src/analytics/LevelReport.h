@@ -23,7 +23,7 @@ public:
 
     // The state of the game the report describes.
     struct Level {
-        int32_t lastLevelIndex = 0;    // save record: scene index of the level
+        int32_t lastLevelIndex = 0; // the saved level's place in the play order (its scene index without one)
         int32_t actualLevelNumber = 1; // save record: levels begun, from 1
         int32_t sceneCount = 1;        // scenes in the build, the merge grid included
     };

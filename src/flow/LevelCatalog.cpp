@@ -5,6 +5,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,8 @@ void Walk(const nlohmann::json& j, LevelCatalog::Level& level) {
     static const std::string kPrefix = "materials/ground_";
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        if (s == "templates/bots/BossBot.json")
+        static const std::string kBoss = "templates/bots/Boss";
+        if (s.rfind(kBoss, 0) == 0 && s.size() > kBoss.size())
             level.boss = true;
         if (level.theme.empty() && s.rfind(kPrefix, 0) == 0 && s.size() > kPrefix.size() + 5 &&
             s.compare(s.size() - 5, 5, ".json") == 0) {
@@ -72,18 +74,40 @@ LevelCatalog::Level LevelCatalog::Describe(int buildIndex) {
     return level;
 }
 
-int LevelCatalog::Next(int index, int sceneCount, int cycleFrom) {
-    if (cycleFrom < 1 || cycleFrom > sceneCount - 1)
-        cycleFrom = 1;
-    return index + 1 > sceneCount - 1 ? cycleFrom : index + 1;
+namespace {
+
+int CycleStart(const std::vector<int>& order, int cycleFrom) {
+    return std::find(order.begin(), order.end(), cycleFrom) != order.end() ? cycleFrom : order.front();
 }
 
-int LevelCatalog::Previous(int index, int sceneCount, int cycleFrom, bool cycled) {
-    if (cycleFrom < 1 || cycleFrom > sceneCount - 1)
-        cycleFrom = 1;
-    if (index - 1 < 1 || (index == cycleFrom && cycled))
-        return sceneCount - 1;
-    return index - 1;
+} // namespace
+
+int LevelCatalog::Next(int index, const std::vector<int>& order, int cycleFrom) {
+    if (order.empty())
+        return index;
+    const auto it = std::find(order.begin(), order.end(), index);
+    if (it == order.end() || it + 1 == order.end())
+        return CycleStart(order, cycleFrom);
+    return *(it + 1);
+}
+
+int LevelCatalog::Previous(int index, const std::vector<int>& order, int cycleFrom, bool cycled) {
+    if (order.empty())
+        return index;
+    const auto it = std::find(order.begin(), order.end(), index);
+    if (it == order.end() || it == order.begin() || (index == CycleStart(order, cycleFrom) && cycled))
+        return order.back();
+    return *(it - 1);
+}
+
+int LevelCatalog::Position(int index, const std::vector<int>& order) {
+    const auto it = std::find(order.begin(), order.end(), index);
+    return it == order.end() ? index : static_cast<int>(it - order.begin()) + 1;
+}
+
+int LevelCatalog::Position(int index) {
+    const Engine* engine = Engine::Current();
+    return engine ? Position(index, engine->PlayOrder()) : index;
 }
 
 void LevelCatalog::Clear() {

@@ -2,8 +2,8 @@
 
 #include "flow/LevelCatalog.h"
 #include "flow/NextLevel.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
@@ -11,20 +11,21 @@
 
 namespace rs {
 
-std::vector<LevelStrip::Entry> LevelStrip::Around(int currentNumber, int currentScene, int sceneCount,
-                                                  int cycleFrom) {
+std::vector<LevelStrip::Entry> LevelStrip::Around(int currentNumber, int currentScene,
+                                                  const std::vector<int>& order, int cycleFrom) {
     std::vector<Entry> entries(5);
     entries[2] = {currentNumber, currentScene, 0};
-    // Walking back, the cycle has gone round when the number is ahead of the scene index.
+    // Walking back, the cycle has gone round when the number is ahead of the level's place in the order.
     int scene = currentScene;
     for (int i = 1; i >= 0; --i) {
         const int number = currentNumber - (2 - i);
-        scene = LevelCatalog::Previous(scene, sceneCount, cycleFrom, number + 1 != scene);
+        scene = LevelCatalog::Previous(scene, order, cycleFrom,
+                                       number + 1 != LevelCatalog::Position(scene, order));
         entries[i] = {number, scene, -1};
     }
     scene = currentScene;
     for (int i = 3; i < 5; ++i) {
-        scene = LevelCatalog::Next(scene, sceneCount, cycleFrom);
+        scene = LevelCatalog::Next(scene, order, cycleFrom);
         entries[i] = {currentNumber + (i - 2), scene, 1};
     }
     return entries;
@@ -46,11 +47,11 @@ void LevelStrip::Refresh() {
     const SaveSystem* save = SaveSystem::instance();
     const SaveData data = save ? save->Data() : SaveData{};
     const NextLevel* next = gameObject().GetComponentInParent<NextLevel>();
-    const int sceneCount = SceneManager::sceneCountInBuildSettings();
-    if (sceneCount < 2)
+    const std::vector<int>& order = Engine::Get().PlayOrder();
+    if (order.empty())
         return;
     const std::vector<Entry> entries =
-        Around(data.actualLevelNumber, data.lastLevelIndex, sceneCount, next ? next->cycleFromSceneIndex : 1);
+        Around(data.actualLevelNumber, data.lastLevelIndex, order, next ? next->cycleFromSceneIndex : 1);
     for (size_t i = 0; i < slots.size(); ++i) {
         GameObject* slot = slots[i].Get();
         if (!slot)

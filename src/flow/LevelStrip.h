@@ -21,7 +21,8 @@ class NextLevel;
 //  - "Number" (Text): the level number the player will see in the battle ("7"),
 //  - "Caption" (Text): "DONE", "NOW", "NEXT", or "BOSS" for a coming boss level,
 //  - "Boss": the boss marker, shown on boss levels; "Done": the tick shown on levels done.
-// The scene indexes follow the level cycle of the canvas's NextLevel (`cycleFromSceneIndex`).
+// The scene indexes follow the play order and the level cycle of the canvas's NextLevel
+// (`cycleFromSceneIndex`).
 class LevelStrip : public Component {
 public:
     std::vector<Ref<GameObject>> slots;
@@ -35,7 +36,9 @@ public:
         int state = 0;      // -1 done, 0 now, 1 coming
     };
     // The five entries around the current level: numbers `current` − 2 … `current` + 2 with their scenes.
-    static std::vector<Entry> Around(int currentNumber, int currentScene, int sceneCount, int cycleFrom);
+    // `order` is the play order (Engine::PlayOrder()).
+    static std::vector<Entry> Around(int currentNumber, int currentScene, const std::vector<int>& order,
+                                     int cycleFrom);
 
     void Start() override;
     // Shows the strip for the save record as it is now.

@@ -4,6 +4,7 @@
 #include "analytics/LevelReport.h"
 #include "flow/FlowBridge.h"
 #include "flow/GameSettings.h"
+#include "flow/LevelCatalog.h"
 #include "flow/SoundSettings.h"
 #include "flow/UIManager.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,8 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "progress/SaveSystem.h"
+
+#include <algorithm>
 
 namespace rs {
 
@@ -31,6 +34,11 @@ int SavedLastLevelIndex() {
     return save ? save->Data().lastLevelIndex : SaveData{}.lastLevelIndex;
 }
 
+// The saved level's number in the analytics: its place in the play order.
+int SavedLevelNumber() {
+    return LevelCatalog::Position(SavedLastLevelIndex());
+}
+
 } // namespace
 
 void NextLevel::Start() {
@@ -41,7 +49,7 @@ void NextLevel::Start() {
 }
 
 void NextLevel::StartPlay() {
-    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLastLevelIndex());
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLevelNumber());
     SceneManager::LoadScene(lastLevelIndex);
 }
 
@@ -56,17 +64,21 @@ void NextLevel::GoToNextLevelRevarded() {
 int NextLevel::Advance() {
     if (advancedTo_ > 0)
         return advancedTo_;
-    const int sceneCount = SceneManager::sceneCountInBuildSettings();
-    int next = SceneManager::ActiveSceneIndex() + 1;
-    if (next > sceneCount - 1) {
-        next = cycleFromSceneIndex;
-        if (next < 1 || next > sceneCount - 1) {
-            Log::Error("NextLevel on " + gameObject().Path() + ": cycleFromSceneIndex " +
-                       std::to_string(cycleFromSceneIndex) + " is not a battle level (1 to " +
-                       std::to_string(sceneCount - 1) + "); cycling to 1");
-            next = 1;
-        }
+    const std::vector<int>& order = Engine::Get().PlayOrder();
+    if (order.empty()) {
+        Log::Error("NextLevel on " + gameObject().Path() +
+                   ": the build list has no battle level to go on to");
+        return SceneManager::ActiveSceneIndex();
     }
+    const int active = SceneManager::ActiveSceneIndex();
+    const bool last = std::find(order.begin(), order.end(), active) + 1 >= order.end();
+    if (last && std::find(order.begin(), order.end(), cycleFromSceneIndex) == order.end()) {
+        Log::Error("NextLevel on " + gameObject().Path() + ": cycleFromSceneIndex " +
+                   std::to_string(cycleFromSceneIndex) + " is not a battle level (1 to " +
+                   std::to_string(SceneManager::sceneCountInBuildSettings() - 1) + "); cycling to " +
+                   std::to_string(order.front()));
+    }
+    const int next = LevelCatalog::Next(active, order, cycleFromSceneIndex);
     if (SaveData* data = Record("GoToNextLevel")) {
         data->lastLevelIndex = next;
         data->actualLevelNumber += 1;
@@ -82,13 +94,13 @@ void NextLevel::GoToNextLevelRevardedCallback(bool /*result*/) {
         SceneManager::LoadScene(0);
         return;
     }
-    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLastLevelIndex());
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateStart, SavedLevelNumber());
     SceneManager::LoadScene(next);
 }
 
 void NextLevel::RestartScene() {
     Time::SetTimeScale(1.0f);
-    FirebaseEvents::SendLevelStart(FirebaseEvents::StateRestart, SavedLastLevelIndex());
+    FirebaseEvents::SendLevelStart(FirebaseEvents::StateRestart, SavedLevelNumber());
     bool found = false;
     const float progress = BattleProgress(found);
     // Without a battle controller there is no report, but the level still restarts.
@@ -108,7 +120,7 @@ void NextLevel::GoHome() {
         const float progress = BattleProgress(found);
         if (found)
             SendFinishEvent(progress, LevelReport::ResultLeave);
-        FirebaseEvents::SendEndLevel(FirebaseEvents::StateLeave, SavedLastLevelIndex());
+        FirebaseEvents::SendEndLevel(FirebaseEvents::StateLeave, SavedLevelNumber());
     }
     SceneManager::LoadScene(0);
 }
@@ -132,7 +144,7 @@ float NextLevel::BattleProgress(bool& found) {
 void NextLevel::SendFinishEvent(float progress, const std::string& result) {
     LevelReport::Level level;
     if (SaveSystem* save = SaveSystem::instance()) {
-        level.lastLevelIndex = save->Data().lastLevelIndex;
+        level.lastLevelIndex = LevelCatalog::Position(save->Data().lastLevelIndex);
         level.actualLevelNumber = save->Data().actualLevelNumber;
     }
     level.sceneCount = SceneManager::sceneCountInBuildSettings();

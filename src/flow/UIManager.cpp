@@ -2,6 +2,7 @@
 
 #include "analytics/FirebaseEvents.h"
 #include "flow/FlowBridge.h"
+#include "flow/LevelCatalog.h"
 #include "flow/NextLevel.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSystem.h"
@@ -145,7 +146,7 @@ bool UIManager::EndBattle(bool victory) {
     battleEnded_ = true;
     // The event names the level that was played, before a victory advances the record.
     FirebaseEvents::SendEndLevel(victory ? FirebaseEvents::StateWin : FirebaseEvents::StateLose,
-                                 SavedLastLevelIndex());
+                                 LevelCatalog::Position(SavedLastLevelIndex()));
     if (victory)
         for (NextLevel* progression : gameObject().world().FindObjectsOfType<NextLevel>())
             progression->Advance();

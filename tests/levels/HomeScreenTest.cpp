@@ -49,21 +49,30 @@ protected:
     static constexpr const char* kPanel = "Canvas/Settings/Window/Panel/";
 };
 
-TEST(LevelStripCycle, FiveLevelsAroundTheCurrentOneFollowTheCycle) {
+TEST(LevelStripCycle, FiveLevelsAroundTheCurrentOneFollowThePlayOrder) {
+    const std::vector<int> built = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    // Scenes 14 and 15 appended to the build list but played after scenes 3 and 13.
+    const std::vector<int> played = {1, 2, 3, 14, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15};
     struct Case {
-        int number, scene, sceneCount, cycleFrom;
+        const std::vector<int>* order;
+        int number, scene, cycleFrom;
         int scenes[5];
     };
     const Case cases[] = {
-        {1, 1, 14, 1, {12, 13, 1, 2, 3}},    // a new game: the two before are hidden (numbers below 1)
-        {7, 7, 14, 1, {5, 6, 7, 8, 9}},      // the middle of the first pass
-        {13, 13, 14, 1, {11, 12, 13, 1, 2}}, // the last level: the cycle starts again after it
-        {15, 2, 14, 1, {13, 1, 2, 3, 4}},    // gone round once: before the first level comes the last
-        {20, 4, 14, 3, {13, 3, 4, 5, 6}},    // a cycle from scene 3
-        {14, 3, 14, 3, {12, 13, 3, 4, 5}},   // ... just after going round it
+        {&built, 1, 1, 1, {12, 13, 1, 2, 3}},    // a new game: the two before are hidden (numbers below 1)
+        {&built, 7, 7, 1, {5, 6, 7, 8, 9}},      // the middle of the first pass
+        {&built, 13, 13, 1, {11, 12, 13, 1, 2}}, // the last level: the cycle starts again after it
+        {&built, 15, 2, 1, {13, 1, 2, 3, 4}},    // gone round once: before the first level comes the last
+        {&built, 20, 4, 3, {13, 3, 4, 5, 6}},    // a cycle from scene 3
+        {&built, 14, 3, 3, {12, 13, 3, 4, 5}},   // ... just after going round it
+        {&played, 3, 3, 1, {1, 2, 3, 14, 4}},    // an appended scene met where the order puts it
+        {&played, 5, 4, 1, {3, 14, 4, 5, 6}},
+        {&played, 14, 13, 1, {11, 12, 13, 15, 1}},
+        {&played, 16, 1, 1, {13, 15, 1, 2, 3}},
+        {&played, 4, 40, 1, {13, 15, 40, 1, 2}}, // a scene outside the order goes on to the cycle's start
     };
     for (const Case& c : cases) {
-        const auto entries = LevelStrip::Around(c.number, c.scene, c.sceneCount, c.cycleFrom);
+        const auto entries = LevelStrip::Around(c.number, c.scene, *c.order, c.cycleFrom);
         ASSERT_EQ(entries.size(), 5u);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(entries[i].number, c.number - 2 + i);

@@ -23,6 +23,13 @@ std::vector<std::string> BattleLevels() {
             names.push_back(name);
         }
     }
+    // The cycle plays them in the play order when the build list gives one (the engine checks it).
+    if (build.contains("playOrder") && build["playOrder"].is_array()) {
+        names.clear();
+        for (const auto& name : build["playOrder"]) {
+            names.push_back(name.is_string() ? name.get<std::string>() : "playOrder entry not a name");
+        }
+    }
     return names;
 }
 

@@ -17,7 +17,8 @@
 namespace rs::test {
 
 // The battle levels of the build list (every scene but the merge grid), by scene name, in the order
-// of the cycle. Read from assets/build.json, so a level added there is tested without a rebuild.
+// of the cycle (the play order). Read from assets/build.json, so a level added there is tested without a
+// rebuild.
 std::vector<std::string> BattleLevels();
 
 // A test name from a scene name ("Level_07" stays as it is).
@@ -29,11 +30,10 @@ template <class Base> class BasicLevelFixture : public Base {
 protected:
     void SetUp() override { ASSERT_TRUE(StartWholeGame(t)); }
 
-    // The scene names of battle scenes 1 … N − 1, in build-list order.
+    // The battle scenes 1 … N − 1 with their names, in the order they are played.
     std::vector<std::pair<int, std::string>> Levels() {
         std::vector<std::pair<int, std::string>> levels;
-        const int count = SceneManager::sceneCountInBuildSettings();
-        for (int index = 1; index < count; ++index) {
+        for (int index : t.engine().PlayOrder()) {
             levels.emplace_back(index, t.engine().Scenes()[static_cast<size_t>(index)].name);
         }
         return levels;

@@ -102,7 +102,54 @@ bool Engine::Initialise(std::vector<std::string>& errors) {
     }
     // Counted scenes first, so that build indices 0 … count-1 are the counted ones.
     std::stable_partition(scenes_.begin(), scenes_.end(), [](const SceneEntry& e) { return e.inBuildCount; });
+    ReadPlayOrder(build, errors);
     return errors.size() == before;
+}
+
+void Engine::ReadPlayOrder(const nlohmann::json& build, std::vector<std::string>& errors) {
+    const int count = SceneCount();
+    playOrder_.clear();
+    if (!build.contains("playOrder")) {
+        for (int i = 1; i < count; ++i) {
+            playOrder_.push_back(i);
+        }
+        return;
+    }
+    const std::string where = options_.buildFile + ": field \"playOrder";
+    const nlohmann::json& list = build["playOrder"];
+    if (!list.is_array()) {
+        errors.push_back(where + "\": expected a list of scene names of \"scenes\"");
+        return;
+    }
+    std::vector<int> listedAt(static_cast<size_t>(count), -1);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = where + "[" + std::to_string(i) + "]\": ";
+        if (!list[i].is_string()) {
+            errors.push_back(at + "expected a scene name");
+            continue;
+        }
+        const std::string name = list[i].get<std::string>();
+        const int index = SceneIndex(name);
+        if (index < 0) {
+            errors.push_back(at + "no scene \"" + name + "\" in the build list");
+        } else if (index == 0 || index >= count) {
+            errors.push_back(at + "\"" + name + "\" is " +
+                             (index == 0 ? std::string("scene 0, which is not played in turn")
+                                         : std::string("an extra scene, not one of \"scenes\"")));
+        } else if (listedAt[index] >= 0) {
+            errors.push_back(at + "\"" + name + "\" is listed twice (first at playOrder[" +
+                             std::to_string(listedAt[index]) + "])");
+        } else {
+            listedAt[index] = static_cast<int>(i);
+            playOrder_.push_back(index);
+        }
+    }
+    for (int index = 1; index < count; ++index) {
+        if (listedAt[index] < 0) {
+            errors.push_back(where + "\": misses \"" + scenes_[index].name + "\" (scenes[" +
+                             std::to_string(index) + "]); every scene after scene 0 is played in turn");
+        }
+    }
 }
 
 void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {

@@ -94,6 +94,9 @@ public:
     int SceneCount() const;
     int SceneIndex(const std::string& name) const;
     int ActiveSceneIndex() const { return activeScene_; }
+    // The counted scenes after scene 0 in the order they are played: build.json's "playOrder" (scene
+    // names), or build order without it. Build indexes stay what a save names; this is what comes next.
+    const std::vector<int>& PlayOrder() const { return playOrder_; }
     // Asks for a load at the end of this frame. A `priority` request (the command line's --scene)
     // wins over any other request of the same frame.
     void RequestScene(int index, bool priority = false);
@@ -129,6 +132,7 @@ public:
 private:
     bool LoadSceneFile(int index);
     bool BuildAndStart(const nlohmann::json& document, const std::string& file, int index);
+    void ReadPlayOrder(const nlohmann::json& build, std::vector<std::string>& errors);
 
     EngineOptions options_;
     ProjectSettings project_;
@@ -139,6 +143,7 @@ private:
     FrameTimings timings_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<SceneEntry> scenes_;
+    std::vector<int> playOrder_;
     int activeScene_ = -1;
     std::optional<int> requestedScene_;
     bool requestIsPriority_ = false;
