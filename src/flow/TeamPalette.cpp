@@ -26,10 +26,12 @@ const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::SquadSwaps() {
 }
 
 const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::BotSwaps() {
-    // Gun bot (and the enemy tower top), knife bot, sentry, tower owner, rocket bot, a theme's boss.
+    // Gun bot (and the enemy tower top), knife bot, sentry, tower owner, rocket bot, and the bosses of
+    // the desert, the meadow, the city and the snow.
     static const std::vector<std::pair<Vec4, Vec4>> swaps = {
         {Hex(0xE8463C), Hex(0xA8440A)}, {Hex(0xD9392F), Hex(0xA0421A)}, {Hex(0xB43228), Hex(0x903C10)},
         {Hex(0x8E2A5A), Hex(0x7A2E3C)}, {Hex(0xE07A1F), Hex(0x9A4A10)}, {Hex(0x6E1F3A), Hex(0x6A2A14)},
+        {Hex(0x7C3416), Hex(0x8A3A0E)}, {Hex(0x4A2440), Hex(0x5E2A16)}, {Hex(0x9C2A44), Hex(0x943E12)},
     };
     return swaps;
 }

@@ -38,16 +38,19 @@ int64_t Number(const std::string& label) {
     return digits.empty() ? -1 : std::stoll(digits);
 }
 
-// The five battle levels in one run, as a new player would play them: each is won (after at most
-// the revives the defeat screen offers), the wallet and the grid follow, and so does the save.
+// The first five levels of the play order in one run, as a new player would play them (the
+// meadow's boss among them, though its scene comes late in the build list): each is won (after at
+// most the revives the defeat screen offers), the wallet and the grid follow, and so does the save.
 TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     test::TestEngine t;
     RegisterAllTypes();
     InstallSystems(t.engine());
-    const std::vector<std::string> levels = {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05"};
+    const std::vector<std::string> levels = {"Level_01", "Level_02", "Level_03", "Boss_Meadow", "Level_04"};
+    const std::vector<int>& order = t.engine().PlayOrder();
+    ASSERT_GE(order.size(), levels.size());
     for (size_t i = 0; i < levels.size(); ++i) {
-        ASSERT_EQ(t.engine().SceneIndex(levels[i]), static_cast<int>(i) + 1)
-            << levels[i] << " is not battle " << i + 1 << " of the build list";
+        ASSERT_EQ(order[i], t.engine().SceneIndex(levels[i]))
+            << levels[i] << " is not level " << i + 1 << " of the play order";
     }
 
     CommandLine options;
@@ -64,7 +67,9 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     // way is continued), and the merge grid at the end.
     std::vector<std::pair<View, std::string>> passed;
     for (const Autopilot::Visit& visit : autopilot.Visits()) {
-        if (visit.view != View::Defeat) {
+        // A continue after a defeat is the same battle again.
+        if (visit.view != View::Defeat &&
+            (passed.empty() || passed.back() != std::pair(visit.view, visit.level))) {
             passed.emplace_back(visit.view, visit.level);
         }
     }
@@ -76,7 +81,11 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     expected.emplace_back(View::MergeGrid, "MergeGrid");
     EXPECT_EQ(passed, expected) << autopilot.Summary();
     ASSERT_EQ(autopilot.LevelsWon(), static_cast<int>(levels.size())) << autopilot.Summary();
-    EXPECT_EQ(autopilot.LevelsLost(), 0) << autopilot.Summary();
+    // Only the boss may take the squad down on the way (the autopilot continues, as a player may).
+    for (const Autopilot::LevelResult& result : autopilot.Results()) {
+        EXPECT_TRUE(result.won || result.level == "Boss_Meadow") << result.level << " lost\n"
+                                                                 << autopilot.Summary();
+    }
     // Each level's game seconds in the summary: a real battle's length (a squad grown on the grid wins
     // sooner than the level tests' new save, and no level takes longer than they allow).
     for (const Autopilot::LevelResult& result : autopilot.Results()) {
@@ -102,8 +111,8 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     EXPECT_TRUE(t.Logged("autopilot: buying a unit for 500"));
     EXPECT_TRUE(t.Logged("autopilot: merging two Unit_1"));
 
-    // The level events, with the level's scene index and the state word: a start and a win per level
-    // (a defeat on the way adds its "Lose"), however the level is won (Level_05 is a death match).
+    // The level events, with the level's place in the play order and the state word: a start and a
+    // win per level (a defeat on the way adds its "Lose"), however the level is won (a boss falls).
     std::vector<std::tuple<std::string, int64_t, std::string>> sent;
     for (const auto& e : Autopilot::ReadSentEvents()) {
         if (e.state != "Lose") {
@@ -127,8 +136,7 @@ TEST(AutopilotEndToEnd, WinsEveryLevelFromANewSaveAndTheSaveFollows) {
     const auto saved = SaveCodec::Decode(*bytes);
     ASSERT_TRUE(saved.ok()) << saved.error;
     const int last = static_cast<int>(levels.size());
-    const int next = last + 1 < t.engine().SceneCount() ? last + 1 : 1;
-    EXPECT_EQ(saved.data.lastLevelIndex, next);
+    EXPECT_EQ(saved.data.lastLevelIndex, order[levels.size()]);
     EXPECT_EQ(saved.data.actualLevelNumber, last + 1);
     EXPECT_EQ(saved.data.membersBought, autopilot.Purchases());
     EXPECT_EQ(saved.data.cash, Number(autopilot.CashShown()));

@@ -10,6 +10,7 @@
 #include "game/Autopilot.h"
 #include "progress/SaveSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -26,9 +27,19 @@ constexpr float kShortestWin = 40.0f; // seconds of game time
 constexpr float kLongestWin = 90.0f;
 constexpr float kIdleLossWithin = 120.0f;
 constexpr float kShortestBossWin = 60.0f;
-// The grid the autopilot holds after winning the thirteen levels of the cycle from a new save and
-// spending on the grid before the boss (it merges everything into one unit).
-constexpr std::array<int32_t, 9> kVeteranGrid = {5, 0, 0, 0, 0, 0, 0, 0, 0};
+// What the autopilot holds as it starts each boss level, having won the levels before it in the play
+// order from a new save and spent on the grid before the boss: the grid and the units bought.
+struct Veteran {
+    const char* level;
+    std::array<int32_t, 9> grid;
+    int32_t membersBought;
+};
+constexpr Veteran kVeterans[] = {
+    {"Boss_Meadow", {1, 3, 0, -1, -1, -1, -1, -1, -1}, 4},
+    {"Boss_City", {1, 4, 3, 2, -1, -1, -1, -1, -1}, 14},
+    {"Boss_Snow", {5, 0, 0, -1, 0, -1, -1, -1, -1}, 15},
+    {"Boss_Desert", {2, 5, 0, -1, -1, -1, -1, -1, -1}, 17},
+};
 
 class LevelPlayTest : public test::LevelParamFixture {
 protected:
@@ -38,11 +49,14 @@ protected:
         ASSERT_GT(index, 0) << GetParam() << " is not in the build list";
         boss = LevelCatalog::Describe(index).boss;
         if (boss) {
+            const auto veteran = std::find_if(std::begin(kVeterans), std::end(kVeterans),
+                                              [&](const Veteran& v) { return GetParam() == v.level; });
+            ASSERT_NE(veteran, std::end(kVeterans)) << "no veteran's save for the boss level " << GetParam();
             SaveData& save = SaveSystem::instance()->Data();
-            save.gridObjs = kVeteranGrid;
-            save.actualLevelNumber = index;
+            save.gridObjs = veteran->grid;
+            save.actualLevelNumber = LevelCatalog::Position(index);
             save.lastLevelIndex = index;
-            save.membersBought = 15;
+            save.membersBought = veteran->membersBought;
         }
         ASSERT_TRUE(t.engine().LoadSceneNow(index));
         t.Frame();

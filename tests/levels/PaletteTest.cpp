@@ -102,7 +102,8 @@ TEST(TeamPalette, TheShippedModelsWearTheColoursItSwapsAndTheSettingPutsItOnTheR
                       MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform")),
                   MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform"));
     }
-    const char* botModels[] = {"bot_gun", "bot_knife", "bot_sentry", "bot_owner", "bot_rocket", "bot_boss"};
+    const char* botModels[] = {"bot_gun",  "bot_knife",       "bot_sentry",    "bot_owner",    "bot_rocket",
+                               "bot_boss", "bot_boss_meadow", "bot_boss_city", "bot_boss_snow"};
     GameSettings::SetColourBlindPalette(true);
     for (int level = 1; level <= 6; ++level) {
         const Vec4 uniform = MaterialColour("models/fighter_" + std::to_string(level) + ".glb", "Uniform");

@@ -32,7 +32,12 @@ inline const Vec4 kBotKnife = Hex(0xD9392F);
 inline const Vec4 kBotSentry = Hex(0xB43228);
 inline const Vec4 kBotOwner = Hex(0x8E2A5A);
 inline const Vec4 kBotRocket = Hex(0xE07A1F);
-inline const Vec4 kBotBoss = Hex(0x6E1F3A); // a theme's boss: dark crimson, gold crown
+inline const Vec4 kBotBoss = Hex(0x6E1F3A);       // the desert's boss: dark crimson, gold crown
+inline const Vec4 kBotBossMeadow = Hex(0x7C3416); // the meadow's boss: rust, bone horns
+inline const Vec4 kBotBossCity = Hex(0x4A2440);   // the city's boss: dark plum, glowing visor
+inline const Vec4 kBotBossSnow = Hex(0x9C2A44);   // the snow's boss: rose crimson, icicles
+inline const Vec4 kBone = Hex(0xE8DCC0);
+inline const Vec4 kIce = Hex(0xBFE6F5);
 inline const Vec4 kTeamPlayer = Hex(0x3C8CE8);
 inline const Vec4 kTeamEnemy = Hex(0xE8463C);
 } // namespace palette

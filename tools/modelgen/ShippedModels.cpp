@@ -54,7 +54,20 @@ MeshBuilder FlashMesh() {
 
 // ---- headgear, one per unit level and one per kind of opponent ----
 
-enum class Gear { Cap, Bandana, Helmet, Beret, Crest, Crown, BotHelmet, SentryHelmet, OwnerHat };
+enum class Gear {
+    Cap,
+    Bandana,
+    Helmet,
+    Beret,
+    Crest,
+    Crown,
+    BotHelmet,
+    SentryHelmet,
+    OwnerHat,
+    Horns,
+    Visor,
+    Icicles
+};
 
 MeshBuilder HeadMesh() {
     MeshBuilder m;
@@ -112,6 +125,31 @@ MeshBuilder GearMesh(Gear gear, const Vec4& accent) {
         m.Cylinder(0.36f, 0.4f, 0.45f, 0.95f, 10, {kDark, Shade(accent, 0.9f)});
         m.Cylinder(0.5f, 0.5f, 0.45f, 0.5f, 10, Gradient::Solid(kDark));
         m.Box({-0.1f, 0.62f, 0.36f}, {0.1f, 0.8f, 0.41f}, Gradient::Solid(kGold));
+        break;
+    case Gear::Horns: // the meadow's boss: a dark skull cap with two curved bone horns
+        m.Sphere({0.0f, 0.44f, 0.0f}, {0.41f, 0.32f, 0.4f}, 10, 5, {kDark, kMetal});
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = static_cast<float>(side);
+            m.Place({0.3f * s, 0.62f, 0.05f}, {0.0f, 0.0f, -35.0f * s});
+            m.Cylinder(0.09f, 0.05f, 0.0f, 0.22f, 6, Gradient::Solid(accent));
+            m.Place({0.42f * s, 0.8f, 0.05f}, {0.0f, 0.0f, -65.0f * s});
+            m.Cylinder(0.05f, 0.0f, 0.0f, 0.2f, 6, Gradient::Solid(accent));
+        }
+        break;
+    case Gear::Visor: // the city's boss: a flat-topped armoured helmet, a wide glowing visor and an aerial
+        m.Cylinder(0.43f, 0.41f, 0.2f, 0.7f, 8, {kDark, kMetal});
+        m.Cylinder(0.46f, 0.46f, 0.68f, 0.74f, 8, Gradient::Solid(kDark));
+        m.Box({-0.34f, 0.36f, 0.35f}, {0.34f, 0.5f, 0.45f}, Gradient::Solid(accent));
+        m.Place({0.22f, 0.74f, -0.12f});
+        m.Cylinder(0.03f, 0.02f, 0.0f, 0.45f, 5, Gradient::Solid(kSteel));
+        break;
+    case Gear::Icicles: // the snow's boss: a steel band crowned by a ring of icicles
+        m.Cylinder(0.37f, 0.39f, 0.5f, 0.64f, 10, {Shade(kSteel, 0.8f), kSteel});
+        for (int i = 0; i < 7; ++i) {
+            const float a = glm::radians(360.0f / 7.0f * static_cast<float>(i));
+            m.Place({0.3f * std::sin(a), 0.64f, 0.3f * std::cos(a)});
+            m.Cylinder(0.07f, 0.0f, 0.0f, i % 2 == 0 ? 0.42f : 0.28f, 5, Gradient::Solid(accent));
+        }
         break;
     }
     return m;
@@ -349,6 +387,9 @@ std::vector<ShippedModels::File> ShippedModels::All() {
     files.push_back({"bot_rocket.glb", Fighter({kBotRocket, Gear::SentryHelmet, kDark, true, true})});
     files.push_back({"bot_owner.glb", Fighter({kBotOwner, Gear::OwnerHat, kBotOwner, true, true})});
     files.push_back({"bot_boss.glb", Fighter({kBotBoss, Gear::Crown, kGold, true, true})});
+    files.push_back({"bot_boss_meadow.glb", Fighter({kBotBossMeadow, Gear::Horns, kBone, true, true})});
+    files.push_back({"bot_boss_city.glb", Fighter({kBotBossCity, Gear::Visor, kGlow, true, true})});
+    files.push_back({"bot_boss_snow.glb", Fighter({kBotBossSnow, Gear::Icicles, kIce, true, false})});
     files.push_back({"tower_owner.glb", Fighter({kTeamPlayer, Gear::OwnerHat, kTeamPlayer, true, false})});
     const char* guns[5] = {"Pistol", "Rifle", "Blaster", "Bazooka", "Knife"};
     for (int g = 0; g < 5; ++g) {
