@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rs {
 
@@ -36,16 +37,44 @@ const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::BotSwaps() {
     return swaps;
 }
 
+const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::SquadMarks() {
+    // A squad member's health bar, the player's tower arrow.
+    static const std::vector<std::pair<Vec4, Vec4>> swaps = {
+        {Hex(0x3CD25A), Hex(0x56B4E9)},
+        {Hex(0x3399FF), Hex(0x56B4E9)},
+    };
+    return swaps;
+}
+
+const std::vector<std::pair<Vec4, Vec4>>& TeamPalette::BotMarks() {
+    // A bot's health bar, the boss's bar, a bot's and an enemy tower's arrow.
+    static const std::vector<std::pair<Vec4, Vec4>> swaps = {
+        {Hex(0xE8473C), Hex(0xB84400)},
+        {Hex(0xD8362B), Hex(0xB84400)},
+        {Hex(0xFF4433), Hex(0xB84400)},
+    };
+    return swaps;
+}
+
+const std::pair<Vec4, Vec4>& TeamPalette::RecruitSwap() {
+    static const std::pair<Vec4, Vec4> swap = {Hex(0xD8DCE6), Hex(0xCDE9FA)};
+    return swap;
+}
+
 void TeamPalette::Apply(bool colourBlind) {
-    RenderSystem* render = Engine::Get().GetSystem<RenderSystem>();
-    if (!render)
-        return;
-    std::vector<std::pair<Vec4, Vec4>> swaps;
+    std::vector<std::pair<Vec4, Vec4>> tints;
+    std::vector<std::pair<Vec4, Vec4>> marks;
     if (colourBlind) {
-        swaps = SquadSwaps();
-        swaps.insert(swaps.end(), BotSwaps().begin(), BotSwaps().end());
+        tints = SquadSwaps();
+        tints.insert(tints.end(), BotSwaps().begin(), BotSwaps().end());
+        tints.push_back(RecruitSwap());
+        marks = SquadMarks();
+        marks.insert(marks.end(), BotMarks().begin(), BotMarks().end());
     }
-    render->SetTintSwaps(std::move(swaps));
+    if (RenderSystem* render = Engine::Get().GetSystem<RenderSystem>())
+        render->SetTintSwaps(std::move(tints));
+    if (UiSystem* ui = Engine::Get().GetSystem<UiSystem>())
+        ui->SetColourSwaps(std::move(marks));
 }
 
 } // namespace rs

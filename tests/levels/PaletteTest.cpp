@@ -5,11 +5,16 @@
 #include "WholeGame.h"
 #include "flow/GameSettings.h"
 #include "flow/TeamPalette.h"
+#include "platform/core/Assets.h"
 #include "platform/render/ModelAsset.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace rs::test {
 namespace {
@@ -52,10 +57,24 @@ struct Closest {
     float difference = 1e9f; // ΔE*ab of the closest squad and bot pair
     float lightness = 1e9f;  // the smallest ΔL* of any pair
 };
+// Everything that marks a friend (uniforms, health bars, the player's tower arrow, the waiting
+// recruits) against everything that marks a foe (uniforms, health bars, the boss's bar, arrows).
+std::vector<std::pair<Vec4, Vec4>> Friends() {
+    std::vector<std::pair<Vec4, Vec4>> all = TeamPalette::SquadSwaps();
+    all.insert(all.end(), TeamPalette::SquadMarks().begin(), TeamPalette::SquadMarks().end());
+    all.push_back(TeamPalette::RecruitSwap());
+    return all;
+}
+std::vector<std::pair<Vec4, Vec4>> Foes() {
+    std::vector<std::pair<Vec4, Vec4>> all = TeamPalette::BotSwaps();
+    all.insert(all.end(), TeamPalette::BotMarks().begin(), TeamPalette::BotMarks().end());
+    return all;
+}
+
 Closest ClosestPair(bool colourBlind, const Matrix& vision) {
     Closest closest;
-    for (const auto& squad : TeamPalette::SquadSwaps()) {
-        for (const auto& bot : TeamPalette::BotSwaps()) {
+    for (const auto& squad : Friends()) {
+        for (const auto& bot : Foes()) {
             const Vec3 a = Seen(colourBlind ? squad.second : squad.first, vision);
             const Vec3 b = Seen(colourBlind ? bot.second : bot.first, vision);
             closest.difference = std::min(closest.difference, glm::distance(a, b));
@@ -117,8 +136,33 @@ TEST(TeamPalette, TheShippedModelsWearTheColoursItSwapsAndTheSettingPutsItOnTheR
     EXPECT_EQ(render->SwappedTint(MaterialColour("models/tower_enemy.glb", "Team")), bots[0].second);
     const Vec4 skin = MaterialColour("models/fighter_1.glb", "Skin");
     EXPECT_EQ(render->SwappedTint(skin), skin) << "only the team colours change";
+    // The marks over the battle: the templates draw them in the colours the palette swaps.
+    UiSystem* ui = t.engine().GetSystem<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    const std::pair<const char*, Vec4> marks[] = {
+        {"templates/team/Member_1.json", TeamPalette::SquadMarks()[0].first},
+        {"templates/ui/BattleCanvas.json", TeamPalette::SquadMarks()[1].first},
+        {"templates/bots/GunBot.json", TeamPalette::BotMarks()[0].first},
+        {"templates/bots/BossSnow.json", TeamPalette::BotMarks()[0].first},
+        {"templates/ui/BattleCanvas.json", TeamPalette::BotMarks()[1].first},
+        {"templates/flow/BotArrow.json", TeamPalette::BotMarks()[2].first},
+        {"materials/team_recruit.json", TeamPalette::RecruitSwap().first},
+    };
+    for (const auto& [file, colour] : marks) {
+        std::string error;
+        const auto text = Assets::ReadText(file, error);
+        ASSERT_TRUE(text) << error;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(std::lround(colour.r * 255.0f)),
+                      static_cast<int>(std::lround(colour.g * 255.0f)),
+                      static_cast<int>(std::lround(colour.b * 255.0f)));
+        EXPECT_NE(text->find(hex), std::string::npos) << file << " draws nothing in " << hex;
+    }
+    EXPECT_EQ(ui->ColourSwaps().size(), TeamPalette::SquadMarks().size() + TeamPalette::BotMarks().size());
+    EXPECT_EQ(render->SwappedTint(TeamPalette::RecruitSwap().first), TeamPalette::RecruitSwap().second);
     GameSettings::SetColourBlindPalette(false);
     EXPECT_TRUE(render->TintSwaps().empty());
+    EXPECT_TRUE(ui->ColourSwaps().empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/UiText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace rs {
@@ -151,6 +152,15 @@ void UiSystem::Build(UiDrawList& out) const {
         if (const UiImage* image = visit.object->GetComponent<UiImage>();
             image != nullptr && image->enabled()) {
             ShapeStyle style = image->Style();
+            for (const auto& [from, to] : colourSwaps_) {
+                constexpr float kHalfStep = 0.5f / 255.0f;
+                if (std::abs(style.color.r - from.r) <= kHalfStep &&
+                    std::abs(style.color.g - from.g) <= kHalfStep &&
+                    std::abs(style.color.b - from.b) <= kHalfStep) {
+                    style.color = Vec4{to.r, to.g, to.b, style.color.a};
+                    break;
+                }
+            }
             if (const Selectable* control = visit.object->GetComponent<Selectable>();
                 control != nullptr && control->enabled()) {
                 style.color *= control->CurrentTint(visit.interactable);

@@ -54,6 +54,10 @@ public:
     const TextLayout& Text() const { return textLayout_; }
 
     void SetCameraProvider(CameraProvider provider) { cameraProvider_ = std::move(provider); }
+    // (image colour, colour drawn instead): an image whose colour matches a first colour to within
+    // half a step of 255 is drawn in the second (its own alpha kept). Empty: every image as it is.
+    void SetColourSwaps(std::vector<std::pair<Vec4, Vec4>> swaps) { colourSwaps_ = std::move(swaps); }
+    const std::vector<std::pair<Vec4, Vec4>>& ColourSwaps() const { return colourSwaps_; }
     std::optional<UiCameraView> Camera() const;
 
     // Draws the current interface into `out` (appending).
@@ -95,6 +99,7 @@ private:
     UiPointerRouter router_;
     Ref<Selectable> captured_;
     CameraProvider cameraProvider_;
+    std::vector<std::pair<Vec4, Vec4>> colourSwaps_;
     mutable std::vector<Canvas*> canvasScratch_;
     mutable std::vector<RootCanvas> rootsScratch_;
     mutable size_t culledCanvases_ = 0;
