@@ -175,6 +175,19 @@ TEST_F(UiSystemTest, DrawsInHierarchyOrderWithGroupAlpha) {
     EXPECT_EQ(list.vertices.back().color, Vec4(0.0f, 1.0f, 0.0f, 0.5f));
 }
 
+// Colour swaps (the colour-blind palette's): an image of a swapped colour is drawn in its stand-in
+// with its own alpha; other colours, and everything once the swaps are cleared, as they are.
+TEST_F(UiSystemTest, ColourSwapsRedrawMatchingImagesOnly) {
+    ui().SetColourSwaps({{Vec4(1.0f, 0.0f, 0.0f, 1.0f), Vec4(0.0f, 0.0f, 1.0f, 1.0f)}});
+    t.Get<CanvasGroup>("Canvas")->alpha = 0.5f;
+    t.Frame();
+    EXPECT_EQ(ui().DrawList().vertices[0].color, Vec4(0.0f, 0.0f, 1.0f, 0.5f));
+    EXPECT_EQ(ui().DrawList().vertices.back().color, Vec4(0.0f, 1.0f, 0.0f, 0.5f));
+    ui().SetColourSwaps({});
+    t.Frame();
+    EXPECT_EQ(ui().DrawList().vertices[0].color, Vec4(1.0f, 0.0f, 0.0f, 0.5f));
+}
+
 TEST_F(UiSystemTest, PressPointsFollowTheCanvasScale) {
     EXPECT_EQ(ui().PressPoint("Canvas/Button"), Vec2(200, 150));
     EXPECT_FALSE(ui().PressPoint("Canvas/Nothing").has_value());
