@@ -159,7 +159,7 @@ TEST_F(BattleEnd, TheWinSavesTheAdvanceWithTheReward) {
     t.Frame();
     ASSERT_TRUE(Active("Canvas/WinScreen"));
     EXPECT_GT(record.cash, cashBefore) << "the level's earnings are paid as the win screen shows";
-    const int next = t.engine().SceneIndex("Level_10") + 1;
+    const int next = t.engine().SceneIndex("Boss_City"); // the city's last level leads to its boss
     EXPECT_EQ(record.lastLevelIndex, next);
     EXPECT_EQ(record.actualLevelNumber, 2);
     t.Frame();
