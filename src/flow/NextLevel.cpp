@@ -71,7 +71,9 @@ int NextLevel::Advance() {
         return SceneManager::ActiveSceneIndex();
     }
     const int active = SceneManager::ActiveSceneIndex();
-    const bool last = std::find(order.begin(), order.end(), active) + 1 >= order.end();
+    // The last level of the order (or a scene outside it) goes on to the cycle's start.
+    const auto at = std::find(order.begin(), order.end(), active);
+    const bool last = at == order.end() || at + 1 == order.end();
     if (last && std::find(order.begin(), order.end(), cycleFromSceneIndex) == order.end()) {
         Log::Error("NextLevel on " + gameObject().Path() + ": cycleFromSceneIndex " +
                    std::to_string(cycleFromSceneIndex) + " is not a battle level (1 to " +

@@ -76,7 +76,9 @@ protected:
 
     // Writes the build and starts a fresh engine on scene 0. `scenes[i]` is the body of scene i's
     // "objects" list (scene 0's follows the save component and wallet); missing scenes are empty.
-    TestEngine& Start(int sceneCount, std::map<int, std::string> scenes) {
+    // `playOrder` (scene names), when given, is the build list's play order.
+    TestEngine& Start(int sceneCount, std::map<int, std::string> scenes,
+                      const std::vector<std::string>& playOrder = {}) {
         engine_.reset();
         std::filesystem::remove_all(root_ / "data");
         std::filesystem::create_directories(root_ / "data");
@@ -95,6 +97,9 @@ protected:
             }
             std::ofstream(file) << R"({"objects": [)" + objects + "]}";
             build["scenes"].push_back(file);
+        }
+        if (!playOrder.empty()) {
+            build["playOrder"] = playOrder;
         }
         std::ofstream(root_ / "build.json") << build.dump();
         EngineOptions options;

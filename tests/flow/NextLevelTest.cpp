@@ -68,6 +68,36 @@ TEST_F(NextLevelTest, AdvancingCountsUpAndCyclesAfterTheLastScene) {
     }
 }
 
+// With a play order the next level is the one after the active scene in it, the last one of it goes
+// on to cycleFromSceneIndex, and the level events number a level by its place in the order.
+TEST_F(NextLevelTest, AdvancingFollowsThePlayOrderAndTheEventsNumberItsPlaces) {
+    const std::vector<std::string> order = {"Level_01", "Level_04", "Level_02", "Level_03"};
+    struct Case {
+        int from;
+        int expected;
+        std::string event;
+    };
+    const Case cases[] = {
+        {1, 4, "Level_Start 2 Start"}, // scene 4, appended to the build list, is played second
+        {4, 2, "Level_Start 3 Start"},
+        {3, 1, "Level_Start 1 Start"}, // the last of the order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from scene " + std::to_string(c.from));
+        std::map<int, std::string> scenes{{0, kFlow}};
+        for (int i = 1; i < 5; ++i) {
+            scenes[i] = Level(kFlowStraight);
+        }
+        Start(5, scenes, order);
+        PlayLevel(c.from);
+        Flow().GoToNextLevel();
+        t().Frame();
+        EXPECT_EQ(ActiveScene(), c.expected);
+        EXPECT_EQ(Save().lastLevelIndex, c.expected);
+        EXPECT_EQ(BriefEvents(), std::vector<std::string>{c.event});
+    }
+}
+
 TEST_F(NextLevelTest, PlayOnTheGridStartsTheAdvancedLevel) {
     Start(6, {{0, kFlow}, {3, Level()}, {4, Level()}});
     PlayLevel(3);
