@@ -10,10 +10,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/ScriptedInput.h"
-#include "platform/os/desktop/SdlVibrator.h"
 #include "platform/core/Vibration.h"
 #include "platform/os/GlWindow.h"
 #include "platform/os/QuitSignal.h"
+#include "platform/os/Vibrator.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 
@@ -124,8 +124,10 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
     settings.height = options.screenHeight;
     settings.gles = options.gles;
 #ifdef __EMSCRIPTEN__
-    // The canvas fills the page; SDL follows the page's size from then on.
+    // The canvas fills the page (there is always one: no display server to look for); SDL follows the
+    // page's size from then on.
     settings.gles = true;
+    settings.offscreenWithoutDisplay = false;
     settings.resizable = true;
     if (const Vec2 viewport = WebPage::ViewportSize(); viewport.x > 0 && viewport.y > 0) {
         settings.width = static_cast<int>(viewport.x);
@@ -161,9 +163,9 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
         co_return LoopResult{3, false};
     }
     ConnectRendering(engine);
-    // Vibration through SDL's haptics while the window lives (headless runs have none).
+    // Vibration through the device's vibrator while the window lives (headless runs have none).
     struct VibratorScope {
-        VibratorScope() { Vibration::SetVibrator(std::make_unique<SdlVibrator>()); }
+        VibratorScope() { Vibration::SetVibrator(Vibrator::ForThisDevice()); }
         ~VibratorScope() { Vibration::SetVibrator(nullptr); }
     } vibrator;
     DevOverlay overlay;
