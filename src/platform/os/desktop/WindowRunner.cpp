@@ -308,17 +308,6 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                 case SDL_WINDOWEVENT_CLOSE:
                     running = false;
                     break;
-#ifdef __EMSCRIPTEN__
-                // The page hidden (another app, another tab, the phone locked) is the app paused.
-                case SDL_WINDOWEVENT_HIDDEN:
-                    engine.SetFocus(false);
-                    engine.SetPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_SHOWN:
-                    engine.SetPaused(false);
-                    engine.SetFocus(true);
-                    break;
-#endif
                 default:
                     break;
                 }
