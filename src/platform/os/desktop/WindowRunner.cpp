@@ -14,18 +14,15 @@
 #include "platform/os/GlWindow.h"
 #include "platform/os/QuitSignal.h"
 #include "platform/os/Vibrator.h"
+#include "platform/os/WindowHost.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 
 #include <SDL.h>
 #include <algorithm>
-#ifdef __EMSCRIPTEN__
-#include "platform/os/WebPage.h"
-
-#include <emscripten.h>
-#endif
 #include <chrono>
 #include <coroutine>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -123,17 +120,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
     settings.width = options.screenWidth;
     settings.height = options.screenHeight;
     settings.gles = options.gles;
-#ifdef __EMSCRIPTEN__
-    // The canvas fills the page (there is always one: no display server to look for); SDL follows the
-    // page's size from then on.
-    settings.gles = true;
-    settings.offscreenWithoutDisplay = false;
-    settings.resizable = true;
-    if (const Vec2 viewport = WebPage::ViewportSize(); viewport.x > 0 && viewport.y > 0) {
-        settings.width = static_cast<int>(viewport.x);
-        settings.height = static_cast<int>(viewport.y);
-    }
-#endif
+    WindowHost::PrepareWindow(settings);
     if (Assets::Exists("icons/ringsquad-64.png")) {
         if (auto icon = Image::Load("icons/ringsquad-64.png"); icon && icon->width == icon->height) {
             settings.iconPixels = std::move(icon->pixels);
@@ -270,12 +257,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                     if (event.type == SDL_FINGERUP) {
                         fingerDown = false;
                         windowPointerDown = false;
-#ifdef __EMSCRIPTEN__
-                        // SDL reports a cancelled touch as lifted; the page knows which it was.
-                        Input::PointerUp(p, WebPage::TakeTouchCanceled(event.tfinger.fingerId));
-#else
-                        Input::PointerUp(p);
-#endif
+                        Input::PointerUp(p, WindowHost::TouchCanceled(event.tfinger.fingerId));
                     } else {
                         Input::PointerMove(p);
                     }
@@ -328,16 +310,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
         previousSize = size;
         size = window.DrawableSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-#ifdef __EMSCRIPTEN__
-        // The page's animation frames are its vsync; the insets follow rotation.
-        if (!options.safeArea) {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            WebPage::SafeAreaInsets(left, top, right, bottom);
-            Screen::SetSafeAreaInsets(left, top, right, bottom);
-        }
-#else
-        window.SetSwapInterval(engine.time().vSyncCount);
-#endif
+        WindowHost::BeforeFrame(window, engine.time().vSyncCount, options.safeArea.has_value());
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -390,11 +363,9 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
             Log::Info(std::string("quitting on ") + QuitSignal::Name(signal));
             running = false;
         }
-#ifdef __EMSCRIPTEN__
         if (frame == 0) {
-            WebPage::FirstFrameDrawn();
+            WindowHost::FirstFrameDrawn();
         }
-#endif
         ++frame;
         return running && (!options.frames || frame < *options.frames + extraFrames);
     };
@@ -424,33 +395,18 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
 } // namespace
 
 int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook, ExitHook then) {
-    LoopTask task = RunLoop(engine, options, std::move(hook));
-#ifdef __EMSCRIPTEN__
-    if (!task.Done()) {
-        // One frame per animation frame; the end of the run ends the program.
-        static LoopTask* running = nullptr;
-        static ExitHook exitHook;
-        running = new LoopTask(std::move(task));
-        exitHook = std::move(then);
-        emscripten_set_main_loop(
-            [] {
-                running->Resume();
-                if (running->Done()) {
-                    emscripten_cancel_main_loop();
-                    const LoopResult result = running->Result();
-                    emscripten_force_exit(result.played && exitHook ? exitHook(result.status)
-                                                                    : result.status);
-                }
-            },
-            0, 1);
-    }
-#else
-    while (!task.Done()) {
-        task.Resume();
-    }
-#endif
-    const LoopResult result = task.Result();
-    return result.played && then ? then(result.status) : result.status;
+    // Shared by the steps: in a browser they outlive this call.
+    auto task = std::make_shared<LoopTask>(RunLoop(engine, options, std::move(hook)));
+    auto exitHook = std::make_shared<ExitHook>(std::move(then));
+    return WindowHost::Run([task] { return task->Done(); },
+                           [task] {
+                               task->Resume();
+                               return !task->Done();
+                           },
+                           [task, exitHook] {
+                               const LoopResult result = task->Result();
+                               return result.played && *exitHook ? (*exitHook)(result.status) : result.status;
+                           });
 }
 
 } // namespace rs
