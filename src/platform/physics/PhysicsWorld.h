@@ -20,6 +20,10 @@
 //   scale by (1 − distance/radius) and have no upward bias; radius ≤ 0 means full strength at any
 //   distance; a body whose centre of mass is the explosion centre is not pushed.
 // - Drag d is applied as a velocity factor 1/(1 + d·step) per step (Bullet damping derived from it).
+// - Kinematic continuous triggers (the shots in flight, placed anew every step) are kept out of the
+//   shared broadphase: they make no pairs there, and each step tests each of them once against what
+//   its box meets, with Bullet's narrow phase and the same filter and touch rule as a pair. Queries
+//   and rays find them as before; a kinematic body kept out reports no velocity from its moves.
 // - Not for use from several threads; not re-entrant from inside Step().
 
 #include "platform/core/Math.h"
@@ -101,6 +105,12 @@ public:
     void SetCollisionMatrix(const CollisionMatrix& matrix);
     const CollisionMatrix& GetCollisionMatrix() const;
     float GetFixedStep() const;
+
+    // Figures of the broadphase (for tests and benchmarks): the pairs Bullet's shared tree keeps, the
+    // objects in that tree, and the kinematic continuous triggers kept out of it (see the contract).
+    size_t SharedPairCount() const;
+    size_t SharedObjectCount() const;
+    size_t SweptObjectCount() const;
 
     void Step();
     // Valid until the next Step(); removal exits produced meanwhile wait for the next Step().
