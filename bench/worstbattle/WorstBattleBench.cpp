@@ -170,6 +170,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     double pairs = 0.0;
     double sharedObjects = 0.0;
     double swept = 0.0;
+    double touching = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         alive += static_cast<double>(battle.TopUpHealth());
@@ -178,6 +179,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
             pairs += static_cast<double>(physics->world().SharedPairCount());
             sharedObjects += static_cast<double>(physics->world().SharedObjectCount());
             swept += static_cast<double>(physics->world().SweptObjectCount());
+            touching += static_cast<double>(physics->world().TouchingPairCount());
         }
         state.ResumeTiming();
         test::heap::Reset();
@@ -218,6 +220,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["broadphase_pairs"] = pairs / frames;
     state.counters["broadphase_objects"] = sharedObjects / frames;
     state.counters["swept_shots"] = swept / frames;
+    state.counters["touching_pairs"] = touching / frames;
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {

@@ -486,6 +486,9 @@ struct PhysicsWorld::Impl {
 
     Vec3 Position(const Body& b) const {
         const btTransform& t = b.body->getWorldTransform();
+        if (b.center == Vec3{0.0f}) {
+            return FromBt(t.getOrigin()); // most shapes sit on their origin: no rotation to convert
+        }
         return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * b.center;
     }
 
@@ -1335,6 +1338,17 @@ Quat PhysicsWorld::GetRotation(PhysicsHandle handle) const {
     return b != nullptr ? FromBt(b->body->getWorldTransform().getRotation()) : math::kIdentity;
 }
 
+bool PhysicsWorld::GetPose(PhysicsHandle handle, Vec3& position, Quat& rotation) const {
+    const Impl::Body* b = impl_->Get(handle);
+    if (b == nullptr || !b->enabled) {
+        return false;
+    }
+    const btTransform& t = b->body->getWorldTransform();
+    rotation = FromBt(t.getRotation());
+    position = FromBt(t.getOrigin()) - rotation * b->center;
+    return true;
+}
+
 Aabb PhysicsWorld::GetBounds(PhysicsHandle handle) const {
     const Impl::Body* b = impl_->Get(handle);
     if (b == nullptr) {
@@ -1381,6 +1395,10 @@ size_t PhysicsWorld::SharedObjectCount() const {
 
 size_t PhysicsWorld::SweptObjectCount() const {
     return impl_->swept.size();
+}
+
+size_t PhysicsWorld::TouchingPairCount() const {
+    return impl_->tracker.TouchingCount();
 }
 
 void PhysicsWorld::Step() {

@@ -98,6 +98,8 @@ public:
     bool SetTransform(PhysicsHandle handle, const Vec3& position, const Quat& rotation);
     Vec3 GetPosition(PhysicsHandle handle) const;
     Quat GetRotation(PhysicsHandle handle) const;
+    // Both at once, for an enabled object (false, and nothing written, for a disabled or invalid one).
+    bool GetPose(PhysicsHandle handle, Vec3& position, Quat& rotation) const;
     // World-space box around the shape at its current pose.
     Aabb GetBounds(PhysicsHandle handle) const;
     Vec3 ClosestPointOnBounds(PhysicsHandle handle, const Vec3& point) const;
@@ -111,6 +113,8 @@ public:
     size_t SharedPairCount() const;
     size_t SharedObjectCount() const;
     size_t SweptObjectCount() const;
+    // Pairs touching after the last step (trigger and solid).
+    size_t TouchingPairCount() const;
 
     void Step();
     // Valid until the next Step(); removal exits produced meanwhile wait for the next Step().
