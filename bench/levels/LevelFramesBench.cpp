@@ -13,6 +13,8 @@
 #include "WholeGame.h"
 #include "flow/LevelCatalog.h"
 #include "game/Autopilot.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "progress/SaveSystem.h"
 
@@ -56,6 +58,9 @@ void LevelFrames(benchmark::State& state) {
             state.SkipWithError("the merge grid did not load");
             return;
         }
+        // As the game starts: every sound effect decoded before the battle (a test engine starts
+        // with no clips).
+        rs::AudioSystem::Get().Preload(rs::Assets::List("sounds", ".wav"));
         rs::Engine& engine = t.engine();
         if (index >= engine.SceneCount()) {
             state.SkipWithError("no such scene");
