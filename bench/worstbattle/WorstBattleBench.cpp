@@ -8,9 +8,9 @@
 // battle stays the same size for every measured frame. Reports the mean and the 99th percentile of
 // the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
 //
-//   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
-//   measures N frames instead of 2,000; RS_FORMATION=dense packs the squad with the formation
-//   component's defaults instead of the levels' values.
+//   --benchmark_filter=... as usual; RS_FRAMES=N measures N frames instead of 2,000;
+//   RS_FORMATION=dense packs the squad with the formation component's defaults instead of the
+//   levels' values.
 #include "BattleSetups.h"
 #include "HeapCounter.h"
 #include "SquadWorld.h"
@@ -203,7 +203,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     const double mean = sum / frames;
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = micros[static_cast<size_t>((frames - 1.0) * 0.99)];
-    // The main thread's CPU time (on one thread: the frame without the waits of a busy machine).
+    // The main thread's CPU time (the frame without the waits of a busy machine).
     std::sort(cpuMicros.begin(), cpuMicros.end());
     double cpuSum = 0.0;
     for (double m : cpuMicros) {
