@@ -24,7 +24,7 @@ namespace rs {
 namespace {
 
 // The most spare shots a template makes in one go.
-constexpr size_t kMostSparesAtOnce = 64;
+constexpr size_t kMostSparesAtOnce = 16;
 
 float EffectDuration(const GameObject& effect) {
     const ParticleSystem* particles = effect.GetComponent<ParticleSystem>();

@@ -13,7 +13,7 @@ namespace rs {
 namespace {
 
 // The most copies a template makes in one go (no frame should make dozens).
-constexpr size_t kMostCopiesAtOnce = 32;
+constexpr size_t kMostCopiesAtOnce = 8;
 
 } // namespace
 
