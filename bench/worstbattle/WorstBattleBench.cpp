@@ -6,7 +6,8 @@
 //
 // Fighters are kept alive (their health is topped up between frames, outside the timing) so that the
 // battle stays the same size for every measured frame. Reports the mean and the 99th percentile of
-// the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
+// the frame, the cost per fighter, the shots in flight and the heap allocations per frame (over all
+// measured frames and over their second half, and how many frames allocated at all).
 //
 //   --benchmark_filter=... as usual; RS_FRAMES=N measures N frames instead of 2,000;
 //   RS_FORMATION=dense packs the squad with the formation component's defaults instead of the
@@ -165,6 +166,8 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     micros.reserve(static_cast<size_t>(state.max_iterations));
     cpuMicros.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = 0;
+    std::vector<long> frameAllocations;
+    frameAllocations.reserve(static_cast<size_t>(state.max_iterations));
     double shots = 0.0;
     double alive = 0.0;
     double pairs = 0.0;
@@ -192,6 +195,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         cpuMicros.push_back(ThreadMicros() - cpuStart);
         test::heap::SetCounting(false);
         allocations += test::heap::Allocations();
+        frameAllocations.push_back(test::heap::Allocations());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
@@ -221,6 +225,17 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["broadphase_objects"] = sharedObjects / frames;
     state.counters["swept_shots"] = swept / frames;
     state.counters["touching_pairs"] = touching / frames;
+    // The steady part: the second half of the measured frames, and how many frames allocate at all.
+    long lateAllocations = 0;
+    long allocatingFrames = 0;
+    for (size_t i = 0; i < frameAllocations.size(); ++i) {
+        lateAllocations += i >= frameAllocations.size() / 2 ? frameAllocations[i] : 0;
+        allocatingFrames += frameAllocations[i] > 0 ? 1 : 0;
+    }
+    state.counters["allocs_per_frame_late"] =
+        static_cast<double>(lateAllocations) /
+        static_cast<double>(frameAllocations.size() - frameAllocations.size() / 2);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {
