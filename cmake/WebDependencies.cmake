@@ -1,8 +1,8 @@
 # The browser build's dependencies: the libraries scripts/web-libs built with emscripten from Debian's
 # source packages (RS_WEB_LIBS, the prefix it prints), under the same target names as the desktop
-# build's, so that every module links the same way. What a browser has no use for (the TBB worker
-# pool, libzip, epoxy, fontconfig, Vorbis encoding for the sound tool) is an empty target here; the
-# few sources that used them have a web form in src/platform/os/web/.
+# build's, so that every module links the same way. What a browser has no use for (libzip, epoxy,
+# fontconfig, Vorbis encoding for the sound tool) is an empty target here; the few sources that used
+# them have a web form in src/platform/os/web/.
 if(NOT RS_WEB_LIBS OR NOT EXISTS "${RS_WEB_LIBS}/.complete")
     message(FATAL_ERROR "RS_WEB_LIBS must name the folder scripts/web-libs prints (got '${RS_WEB_LIBS}')")
 endif()
@@ -39,7 +39,6 @@ rs_web_library(nlohmann_json::nlohmann_json INCLUDES "${_inc}")
 # OpenGL ES 3.0 is WebGL 2, reached through emscripten's own GLES3 headers; the shim answers epoxy's
 # two questions (desktop GL or ES, which version).
 rs_web_library(PkgConfig::EPOXY INCLUDES "${PROJECT_SOURCE_DIR}/src/platform/os/web/include")
-rs_web_library(TBB::tbb)
 rs_web_library(PkgConfig::LIBZIP)
 rs_web_library(PkgConfig::VORBIS)
 rs_web_library(Threads::Threads)

@@ -5,6 +5,10 @@
   Module.rsCanceledTouches = new Set();
   if (typeof document !== 'undefined' && Module.canvas) {
     Module.canvas.addEventListener('touchcancel', function (e) {
+      // A cancel cannot be cancelled: SDL's handler would try (and the browser log it as an error).
+      if (!e.cancelable) {
+        e.preventDefault = function () {};
+      }
       for (var i = 0; i < e.changedTouches.length; i++) {
         Module.rsCanceledTouches.add(e.changedTouches[i].identifier);
       }

@@ -1,7 +1,6 @@
 // Hunting bots with their strategies and three towers against a 100-member squad.
 //   BM_BattleGameWork/N: the game's own per-frame work (the manager's and every bot's and tower's
 //                        frame step, including their overlap queries and the shots they create), N bots.
-//                        RS_THREADS=N puts the due bots' planning on the worker threads.
 //   BM_BattleFullFrame/N: a whole engine frame (physics, navigation, animation and the rest).
 #include "../../tests/battle/BattleWorld.h"
 #include "BattleSetups.h"

@@ -48,7 +48,7 @@ void LevelLoadAndFirstFrame(benchmark::State& state) {
     }
     state.SetLabel(engine.Scenes()[static_cast<size_t>(index)].name);
 }
-BENCHMARK(LevelLoadAndFirstFrame)->DenseRange(1, 13)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelLoadAndFirstFrame)->DenseRange(1, 14)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,6 @@
 // The squad's own per-frame work: the bot scan, the steering step and every member's physics step
 // (follow, turn, target choice, aim and fire) with members engaging 200 stationary targets; the
 // ring layout alone; and a whole headless engine frame of the same battle for comparison.
-// RS_THREADS=N works out the members' plans on the worker threads (from 64 members on).
 #include "BattleSetups.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"

@@ -6,11 +6,12 @@
 //
 // Fighters are kept alive (their health is topped up between frames, outside the timing) so that the
 // battle stays the same size for every measured frame. Reports the mean and the 99th percentile of
-// the frame, the cost per fighter, the shots in flight and the heap allocations per frame.
+// the frame, the cost per fighter, the shots in flight and the heap allocations per frame (over all
+// measured frames and over their second half, and how many frames allocated at all).
 //
-//   --benchmark_filter=... as usual; RS_THREADS=N sets the worker threads (default: 1); RS_FRAMES=N
-//   measures N frames instead of 2,000; RS_FORMATION=dense packs the squad with the formation
-//   component's defaults instead of the levels' values.
+//   --benchmark_filter=... as usual; RS_FRAMES=N measures N frames instead of 2,000;
+//   RS_FORMATION=dense packs the squad with the formation component's defaults instead of the
+//   levels' values.
 #include "BattleSetups.h"
 #include "HeapCounter.h"
 #include "SquadWorld.h"
@@ -18,6 +19,7 @@
 #include "battle/TowerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderQueue.h"
@@ -164,12 +166,24 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     micros.reserve(static_cast<size_t>(state.max_iterations));
     cpuMicros.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = 0;
+    std::vector<long> frameAllocations;
+    frameAllocations.reserve(static_cast<size_t>(state.max_iterations));
     double shots = 0.0;
     double alive = 0.0;
+    double pairs = 0.0;
+    double sharedObjects = 0.0;
+    double swept = 0.0;
+    double touching = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         alive += static_cast<double>(battle.TopUpHealth());
         shots += static_cast<double>(ShotsInFlight(battle.t.world()));
+        if (PhysicsSystem* physics = PhysicsSystem::Current()) {
+            pairs += static_cast<double>(physics->world().SharedPairCount());
+            sharedObjects += static_cast<double>(physics->world().SharedObjectCount());
+            swept += static_cast<double>(physics->world().SweptObjectCount());
+            touching += static_cast<double>(physics->world().TouchingPairCount());
+        }
         state.ResumeTiming();
         test::heap::Reset();
         test::heap::SetCounting(true);
@@ -181,6 +195,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         cpuMicros.push_back(ThreadMicros() - cpuStart);
         test::heap::SetCounting(false);
         allocations += test::heap::Allocations();
+        frameAllocations.push_back(test::heap::Allocations());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
@@ -192,7 +207,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     const double mean = sum / frames;
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = micros[static_cast<size_t>((frames - 1.0) * 0.99)];
-    // The main thread's CPU time (on one thread: the frame without the waits of a busy machine).
+    // The main thread's CPU time (the frame without the waits of a busy machine).
     std::sort(cpuMicros.begin(), cpuMicros.end());
     double cpuSum = 0.0;
     for (double m : cpuMicros) {
@@ -205,6 +220,22 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["cpu_ns_per_fighter"] = cpuSum / frames * 1000.0 / (alive / frames);
     state.counters["shots"] = shots / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    // The shared broadphase: its pairs and objects, and the shots kept out of it.
+    state.counters["broadphase_pairs"] = pairs / frames;
+    state.counters["broadphase_objects"] = sharedObjects / frames;
+    state.counters["swept_shots"] = swept / frames;
+    state.counters["touching_pairs"] = touching / frames;
+    // The steady part: the second half of the measured frames, and how many frames allocate at all.
+    long lateAllocations = 0;
+    long allocatingFrames = 0;
+    for (size_t i = 0; i < frameAllocations.size(); ++i) {
+        lateAllocations += i >= frameAllocations.size() / 2 ? frameAllocations[i] : 0;
+        allocatingFrames += frameAllocations[i] > 0 ? 1 : 0;
+    }
+    state.counters["allocs_per_frame_late"] =
+        static_cast<double>(lateAllocations) /
+        static_cast<double>(frameAllocations.size() - frameAllocations.size() / 2);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {

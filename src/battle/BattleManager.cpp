@@ -9,7 +9,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -124,30 +123,6 @@ void BattleManager::Start() {
 
 void BattleManager::Update() {
     pastTimeForSpawning += Time::deltaTime();
-    PlanBots();
-}
-
-void BattleManager::PlanBots() {
-    // The registered bots wake after the manager, so their Updates come after this one in the frame.
-    // Each due bot looks over the whole squad: below this many bots × members the workers would
-    // cost more than they save.
-    constexpr size_t kParallelWork = 8192;
-    constexpr size_t kGrain = 4;
-    const TeamManager* team = TeamManager::instance();
-    if (Parallel::ThreadCount() <= 1 || team == nullptr) {
-        return;
-    }
-    planScratch_.clear();
-    for (const Ref<EnemyController>& handle : botListCharacters) {
-        EnemyController* bot = handle.Get();
-        if (bot != nullptr && bot->isActiveAndEnabled() && bot->RefreshesThisFrame()) {
-            planScratch_.push_back(bot->Strategy());
-        }
-    }
-    if (planScratch_.size() * team->MemberCount() < kParallelWork) {
-        return;
-    }
-    Parallel::For(planScratch_.size(), kGrain, [this](size_t i) { planScratch_[i]->PlanNearestMember(); });
 }
 
 void BattleManager::OnDestroy() {

@@ -117,10 +117,6 @@ private:
     void OnBotDeath(GameObject& bot);
     bool AnyMobileBotLeft() const;
     void Unsubscribe();
-    // The bots that refresh their plan this frame look for their nearest squad member now, on the
-    // worker threads, when there are threads and work enough for it to pay.
-    void PlanBots();
-    std::vector<BotStrategy*> planScratch_;
     Routine PlayWinClipAfterDelay();
 
     SubscriptionId spawnedSub_ = 0;

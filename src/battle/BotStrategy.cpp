@@ -116,24 +116,11 @@ BotStrategy::Closest BotStrategy::NearestMember(const Vec3& source) const {
                            : Closest{nullptr, kInf};
 }
 
-void BotStrategy::PlanNearestMember() {
-    const TeamManager* team = teamManager.Get();
-    memberPlan_.frame = Time::frameCount();
-    memberPlan_.rosterVersion = team != nullptr ? team->RosterVersion() : 0;
-    memberPlan_.source = controller->transform().position();
-    memberPlan_.nearest = NearestMember(memberPlan_.source);
-}
-
 void BotStrategy::PrepareData() {
     // The roster is read in place and the pickups come from one snapshot per frame: no bot gathers
     // the targets for itself.
     const Vec3 source = controller->transform().position();
-    const TeamManager* team = teamManager.Get();
-    const bool planned = memberPlan_.frame == Time::frameCount() && memberPlan_.source == source &&
-                         memberPlan_.rosterVersion == (team != nullptr ? team->RosterVersion() : 0);
-    Closest enemy = planned ? memberPlan_.nearest : NearestMember(source);
-    memberPlan_.frame = -1; // used once
-    enemy = HuntGate(enemy);
+    const Closest enemy = HuntGate(NearestMember(source));
     closestEnemy = enemy.first;
     closestEnemyDistance = enemy.second;
 

@@ -37,9 +37,6 @@ public:
     Closest GetClosestObject(std::span<Transform* const> objects, const GameObject* excludeMe,
                              const Transform* sourcePoint);
     int MyHealth() const;
-    // The squad member nearest to the bot, worked out ahead of this frame's plan (read-only: safe for
-    // many bots at once on worker threads); GetDecision uses it when nothing it was based on changed.
-    void PlanNearestMember();
 
     Ref<Transform> closestEnemy;
     float closestEnemyDistance;
@@ -58,15 +55,7 @@ private:
     Action randomAction = static_cast<Action>(0);
     std::vector<Transform*> scratch_;
 
-    // What PlanNearestMember found, and what it was based on.
-    struct MemberPlan {
-        int64_t frame = -1;
-        uint64_t rosterVersion = 0;
-        Vec3 source{0.0f};
-        Closest nearest{nullptr, 0.0f};
-    };
     Closest NearestMember(const Vec3& source) const;
-    MemberPlan memberPlan_;
 };
 
 } // namespace rs

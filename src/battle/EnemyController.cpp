@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/particles/EffectPool.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -299,15 +300,12 @@ void EnemyController::Hit() {
         }
         if (hitPrefab) {
             const Vec3 at = c->ClosestPoint(member.transform().position());
-            if (GameObject* effect = gameObject().world().Instantiate(*hitPrefab, at, math::kIdentity)) {
-                // The effect waits switched off inside the bot's template; its copy is shown.
-                effect->SetActive(true);
-                float duration = 1.0f;
-                if (auto* particles = effect->GetComponentInChildren<ParticleSystem>()) {
-                    duration = particles->duration;
-                }
-                gameObject().world().Destroy(effect, duration);
+            // The effect waits switched off inside the bot's template; a copy of it is shown.
+            float duration = 1.0f;
+            if (auto* particles = hitPrefab->GetComponentInChildren<ParticleSystem>(true)) {
+                duration = particles->duration;
             }
+            EffectPool::Show(*hitPrefab, at, math::kIdentity, duration);
         }
         if (auto* fighter = member.GetComponent<BaseCharacter>()) {
             fighter->Damage(damage);

@@ -68,12 +68,12 @@ size_t Soak::PeakResidentBytes() {
 size_t Soak::HeapInUseBytes() {
 #ifdef RS_SOAK_ASAN
     return __sanitizer_get_current_allocated_bytes();
-#elif defined(__EMSCRIPTEN__)
-    const struct mallinfo info = ::mallinfo(); // emscripten's C library has the older call only
-    return static_cast<size_t>(info.uordblks) + static_cast<size_t>(info.hblkhd);
-#else
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 info = ::mallinfo2();
     return info.uordblks + info.hblkhd;
+#else
+    const struct mallinfo info = ::mallinfo(); // other C libraries (the browser build's) have the older call
+    return static_cast<size_t>(info.uordblks) + static_cast<size_t>(info.hblkhd);
 #endif
 }
 

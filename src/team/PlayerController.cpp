@@ -161,11 +161,6 @@ void PlayerController::HideHealthBar() {
     }
 }
 
-int64_t PlayerController::CurrentStep() {
-    Engine* engine = Engine::Current();
-    return engine != nullptr ? static_cast<int64_t>(engine->time().fixedStepCount) : 0;
-}
-
 PlayerController::Aim PlayerController::AimAt(GameObject* enemy, const Vec3& position, const Quat& rotation,
                                               float range, float dt) const {
     Aim aim;
@@ -192,7 +187,6 @@ PlayerController::Aim PlayerController::AimAt(GameObject* enemy, const Vec3& pos
 
 void PlayerController::PlanStep() {
     StepPlan& plan = plan_;
-    plan.step = CurrentStep();
     Transform* point = pointToFollow.Get();
     plan.point = point;
     plan.from = transform().position();
@@ -237,14 +231,7 @@ void PlayerController::PlanStep() {
 }
 
 void PlayerController::FixedUpdate() {
-    // The roster may have worked out this step's plan already, on the worker threads; otherwise (or if
-    // something it was based on changed since) it is worked out here.
-    if (plan_.step != CurrentStep() || plan_.point != pointToFollow.Get() ||
-        plan_.aim.enemy != currentDamageTarget.Get() || plan_.from != transform().position() ||
-        plan_.fromRotation != transform().rotation()) {
-        PlanStep();
-    }
-    plan_.step = -1; // used once
+    PlanStep();
     if (plan_.point == nullptr) {
         return;
     }

@@ -81,9 +81,7 @@ public:
     void Awake() override;
     void Start() override;
     // Works out this physics step's move, turn and aim from a read-only look at the member, its follow
-    // point, the steering and its target, into the member's own plan. Safe to run for many members at
-    // once on worker threads (TeamManager::PlanMemberSteps); FixedUpdate applies the plan in the
-    // engine's order (and works it out itself when there is none for this step).
+    // point, the steering and its target, into the member's own plan; FixedUpdate then applies it.
     void PlanStep();
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -104,7 +102,6 @@ private:
     };
     // One physics step's decision.
     struct StepPlan {
-        int64_t step = -1; // the engine's physics step it was made for; -1 once used
         Transform* point = nullptr;
         Vec3 from{0.0f};
         Quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,7 +109,6 @@ private:
         float animationSpeed = 0.0f;
         Aim aim;
     };
-    static int64_t CurrentStep();
     Aim AimAt(GameObject* enemy, const Vec3& position, const Quat& rotation, float range, float dt) const;
     // Fires and animates as aimed, then lets go of a target out of range and picks the next one.
     void Attack(const Aim& aim);

@@ -199,11 +199,6 @@ void TeamController::FixedUpdate() {
     } else {
         transform().SetPosition(HoldOnField(transform().position(), transform().position() + step));
     }
-    // The members' steps come after this one and read the heading set here: their plans can be worked
-    // out now, all at once.
-    if (TeamManager* roster = TeamManager::instance()) {
-        roster->PlanMemberSteps();
-    }
 }
 
 void TeamController::SetGameOver(bool value) {

@@ -4,7 +4,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -179,24 +178,6 @@ void TeamManager::RemoveMember(GameObject& member, float destroyDelay) {
         OnAllMembersDied.Invoke();
     }
     LayoutPoints();
-}
-
-void TeamManager::PlanMemberSteps() {
-    // Below this many members (or on one thread) each member plans in its own step: handing the work
-    // to the workers would cost more than it saves.
-    constexpr size_t kParallelMembers = 64;
-    constexpr size_t kGrain = 16;
-    if (Parallel::ThreadCount() <= 1 || memberControllers_.size() < kParallelMembers) {
-        return;
-    }
-    planScratch_.clear();
-    for (const Ref<PlayerController>& handle : memberControllers_) {
-        PlayerController* member = handle.Get();
-        if (member != nullptr && member->isActiveAndEnabled()) {
-            planScratch_.push_back(member);
-        }
-    }
-    Parallel::For(planScratch_.size(), kGrain, [this](size_t i) { planScratch_[i]->PlanStep(); });
 }
 
 void TeamManager::ReviveDefaultTeam() {

@@ -67,10 +67,6 @@ public:
     const EnemyEntry* TargetCandidate();
     // A bot's attacker count went down: the next search starts from the nearest bot again.
     void AttackerLeft() { candidateStep_ = -1; }
-    // Works out every enabled member's plan for this physics step (PlayerController::PlanStep) on the
-    // worker threads, when there are threads and members enough for it to pay; the members' own
-    // FixedUpdate then applies the plans in the engine's order. Called by the steering's step.
-    void PlanMemberSteps();
     // Builds the squad from the grid again at the roster's position and counts a revive.
     void ReviveDefaultTeam();
     // (bot controller, distance to `sourcePoint`, or to the roster when null) for every transform
@@ -108,7 +104,6 @@ private:
     std::vector<Ref<Transform>> points;
     std::vector<Ref<Transform>> teamMemberTransforms;
     std::vector<Ref<PlayerController>> memberControllers_; // in step with teamMemberTransforms
-    std::vector<PlayerController*> planScratch_;
     uint64_t rosterVersion_ = 0;
     // TargetCandidate's place in enemiesList: the valid entries before freeCursor_ are attacked and
     // the entries before firstValid_ are gone. Good for one physics step and one list.

@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h" // EnemyController.h reads a Ref<NavMeshAgent> inline
+#include "platform/particles/EffectPool.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -21,6 +22,9 @@
 namespace rs {
 
 namespace {
+
+// The most spare shots a template makes in one go.
+constexpr size_t kMostSparesAtOnce = 16;
 
 float EffectDuration(const GameObject& effect) {
     const ParticleSystem* particles = effect.GetComponent<ParticleSystem>();
@@ -56,6 +60,27 @@ GameObject* BaseAmmo::TakeShot(GameObject& prefab, const Vec3& position, const Q
     if (copy != nullptr && pooled) {
         if (BaseAmmo* ammo = copy->GetComponent<BaseAmmo>()) {
             ammo->pool_ = pool;
+            ++pool->made_;
+        }
+        // Out of spares: the template grows its spares by half of the shots it has made (at most
+        // kMostSparesAtOnce, so that no frame makes hundreds), as a vector grows, so that a battle whose
+        // shots in flight vary around a size stops copying soon after it got there (and no frame of a steady
+        // battle makes one). The spares are made with the template switched off, so that they wait without
+        // waking.
+        const bool wasActive = prefab.activeSelf();
+        if (prefab.IsTemplate() || !wasActive) {
+            prefab.SetActive(false);
+            for (size_t extra = std::min<size_t>(pool->made_ / 2, kMostSparesAtOnce); extra > 0; --extra) {
+                GameObject* spare = prefab.world().Instantiate(prefab, position, rotation);
+                BaseAmmo* ammo = spare != nullptr ? spare->GetComponent<BaseAmmo>() : nullptr;
+                if (ammo == nullptr) {
+                    break;
+                }
+                ammo->pool_ = pool;
+                ++pool->made_;
+                pool->spares_.emplace_back(spare);
+            }
+            prefab.SetActive(wasActive);
         }
     }
     return copy;
@@ -98,7 +123,10 @@ void BaseAmmo::ReturnToTemplate() {
 void BaseAmmo::OnEnable() {
     if (relaunch_) {
         relaunch_ = false;
-        Launch(); // a spare flying again runs the creation step as a new copy would
+        if (!launchedOnWaking_) {
+            Launch(); // a spare flying again runs the creation step as a new copy would
+        }
+        launchedOnWaking_ = false;
         // ...and first moves when a new copy would: its first physics step comes with the next frame
         // (a copy starts at the frame's start phase after the steps).
         launchFrame_ = Time::frameCount();
@@ -107,6 +135,8 @@ void BaseAmmo::OnEnable() {
 
 void BaseAmmo::Awake() {
     Launch();
+    // A spare that waited without having flown wakes as it is taken: its creation step ran here.
+    launchedOnWaking_ = relaunch_;
 }
 
 void BaseAmmo::Launch() {
@@ -209,11 +239,8 @@ void BaseAmmo::OnTriggerEnter(Collider& other) {
     Remove(destroyDelayVFX);
     if (victimIsBot) {
         if (GameObject* effect = jelyDamage.Get()) {
-            GameObject* copy =
-                gameObject().world().Instantiate(*effect, position, glm::inverse(transform().rotation()));
-            if (copy) {
-                gameObject().world().Destroy(copy, EffectDuration(*copy));
-            }
+            EffectPool::Show(*effect, position, glm::inverse(transform().rotation()),
+                             EffectDuration(*effect));
         }
     }
 }

@@ -116,6 +116,8 @@ private:
     Ref<BaseAmmo> pool_;
     std::vector<Ref<GameObject>> spares_;
     bool relaunch_ = false;
+    bool launchedOnWaking_ = false;
+    size_t made_ = 0; // on a template: the shots copied from it that return to it
     bool returning_ = false;
     double returnAt_ = 0.0;
     int64_t launchFrame_ = -1; // a spare's relaunch frame: it waits for the next, as a copy would

@@ -108,6 +108,7 @@ void BaseWeapon::AutoAim() {
     // Only "Bot" and "Mark" colliders can be kept: the physics answers from its list of those.
     Physics::OverlapSphereTagged(origin, autoAimDistance, "Bot", "Mark", found, aimMask.value);
     kept.clear();
+    kept.reserve(found.capacity()); // at most what was found: grows only when that list does
     for (Collider* c : found) {
         const GameObject& obj = c->gameObject();
         if (!(math::Angle(obj.transform().position() - origin, forward) < autoAimAngle)) {

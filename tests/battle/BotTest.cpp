@@ -236,14 +236,24 @@ TEST_F(BotTest, KnifeStrikeIsHeardAndShowsItsHitWhereItLands) {
     ASSERT_NE(particles, nullptr);
     EXPECT_GT(particles->particleCount(), 0u);
     w.t.Frame(40); // past its 0.4 s
-    EXPECT_EQ(w.t.Find("KnifeHit"), nullptr);
+    EXPECT_FALSE(effect->activeSelf()) << "the hit is no longer shown";
+    EXPECT_EQ(particles->particleCount(), 0u);
 
-    // A swing at nobody is still heard.
-    member->transform().SetPosition(Vec3(20.0f, 0.0f, 20.0f));
-    w.t.Frame();
+    // The next hit shows the same copy again, where it lands.
+    const int second = member->Health();
     bot->Hit();
-    EXPECT_EQ(AudioLimiter::Get().Counts().at("sounds/stab.wav").played, 2);
-    EXPECT_EQ(w.t.Find("KnifeHit"), nullptr);
+    EXPECT_EQ(member->Health(), second - 15);
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_EQ(w.t.Find("KnifeHit"), effect);
+
+    // A swing at nobody is still heard, and shows nothing.
+    member->transform().SetPosition(Vec3(20.0f, 0.0f, 20.0f));
+    w.t.Frame(41);
+    EXPECT_FALSE(effect->activeSelf());
+    const int heard = AudioLimiter::Get().Counts().at("sounds/stab.wav").played;
+    bot->Hit();
+    EXPECT_EQ(AudioLimiter::Get().Counts().at("sounds/stab.wav").played, heard + 1);
+    EXPECT_FALSE(effect->activeSelf());
 }
 
 } // namespace

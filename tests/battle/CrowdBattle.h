@@ -1,8 +1,6 @@
 #pragma once
 
-// A big squad (level-1 members from a full grid plus recruits) inside a ring of hunting gun bots:
-// enough fighters for the parallel plans to run (see TeamManager::PlanMemberSteps and
-// BattleManager::PlanBots).
+// A big squad (level-1 members from a full grid plus recruits) inside a ring of hunting gun bots.
 #include "../team/SquadWorld.h"
 #include "BattleSetups.h"
 

@@ -5,7 +5,6 @@
 #include "CrowdBattle.h"
 #include "HeapCounter.h"
 #include "battle/EnemyController.h"
-#include "platform/core/Parallel.h"
 #include "platform/ui/UiSystem.h"
 #include "team/TeamController.h"
 
@@ -16,7 +15,6 @@ namespace rs {
 namespace {
 
 TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
-    Parallel::SetThreadCount(1);
     test::CrowdBattle battle;
     ASSERT_TRUE(battle.ok);
     TeamController* steering = TeamController::instance();

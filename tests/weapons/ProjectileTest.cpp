@@ -25,10 +25,12 @@ protected:
         copy->SetActive(true);
         return *copy->GetComponent<BaseAmmo>();
     }
-    int CountNamed(const std::string& prefix) {
+    // Shown effects: active root objects of that name (a shown effect's copy waits switched off
+    // for its next showing).
+    int CountShown(const std::string& prefix) {
         int n = 0;
         for (GameObject* root : t.world().Roots()) {
-            n += root && root->name.rfind(prefix, 0) == 0 ? 1 : 0;
+            n += root && root->activeSelf() && root->name.rfind(prefix, 0) == 0 ? 1 : 0;
         }
         return n;
     }
@@ -78,13 +80,13 @@ TEST_F(ProjectileTest, PlainProjectileHitsByTagAndOwner) {
         bool heard = false;
         for (int frame = 0; frame < 45; ++frame) { // 0.75 s: 22 units at 30 per second
             t.Frame();
-            jelly = jelly || CountNamed("JellyHit") > 0;
+            jelly = jelly || CountShown("JellyHit") > 0;
             heard = heard || AudioSystem::Get().PlayingCount("sounds/hit.wav") > 0;
         }
         EXPECT_EQ(F("T").Health(), c.health);
         EXPECT_EQ(jelly, c.jelly);
         EXPECT_EQ(heard, c.health < 100) << "a hit is heard, a pass-through is not";
-        EXPECT_EQ(CountNamed("JellyHit"), 0) << "the bot-hit effect is removed after its duration";
+        EXPECT_EQ(CountShown("JellyHit"), 0) << "the bot-hit effect goes after its duration";
         const float pushed = glm::length(t.Get<Rigidbody>("T")->velocity());
         if (c.health == 100) {
             ASSERT_TRUE(shot) << "an ignored contact lets it fly on";
@@ -191,7 +193,7 @@ TEST_F(ProjectileTest, NonFightersRemoveItAtOnceAndTimeOutRemovesIt) {
     EXPECT_FALSE(wall);
     EXPECT_FALSE(tower);
     EXPECT_FALSE(mark);
-    EXPECT_EQ(CountNamed("JellyHit"), 0);
+    EXPECT_EQ(CountShown("JellyHit"), 0);
     EXPECT_TRUE(t.Find("Mark")) << "gun projectiles never remove bonus targets";
     ASSERT_TRUE(lonely) << "another projectile's tag is ignored";
     t.Frame(62); // 1.37 s in all: still inside its 1.5 s lifetime

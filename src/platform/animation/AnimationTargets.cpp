@@ -17,6 +17,8 @@ void AnimationTargets::Apply(Transform& root, const AnimationPose& pose) {
     if (targets_.size() != pose.Size()) {
         targets_.assign(pose.Size(), Ref<Transform>{});
         resolved_.assign(pose.Size(), 0);
+        lastAngles_.assign(pose.Size(), Vec3{0.0f});
+        lastRotations_.assign(pose.Size(), Quat{0.0f, 0.0f, 0.0f, 0.0f}); // no rotation equals it
     }
     for (uint32_t i = 0; i < pose.Size(); ++i) {
         if (!pose.IsWritten(i)) {
@@ -36,16 +38,27 @@ void AnimationTargets::Apply(Transform& root, const AnimationPose& pose) {
         if (!target) {
             continue;
         }
+        // Only the parts that move are written: a part that already has the value keeps its cached
+        // matrices and stays off the moved list (most of a model's parts hold still in most clips).
         const Vec3& value = pose.Value(i);
         switch (binding.property) {
         case AnimatedProperty::LocalPosition:
-            target->SetLocalPosition(value);
+            if (target->localPosition() != value) {
+                target->SetLocalPosition(value);
+            }
             break;
         case AnimatedProperty::LocalRotation:
-            target->SetLocalRotation(math::Euler(value));
+            // The same angles as last written, and the part still turned as they turned it.
+            if (value != lastAngles_[i] || target->localRotation() != lastRotations_[i]) {
+                target->SetLocalRotation(math::Euler(value));
+                lastAngles_[i] = value;
+                lastRotations_[i] = target->localRotation();
+            }
             break;
         case AnimatedProperty::LocalScale:
-            target->SetLocalScale(value);
+            if (target->localScale() != value) {
+                target->SetLocalScale(value);
+            }
             break;
         }
     }

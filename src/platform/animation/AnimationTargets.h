@@ -27,6 +27,9 @@ public:
 private:
     std::vector<Ref<Transform>> targets_;
     std::vector<uint8_t> resolved_;
+    // Per rotation slot: the angles last written and the rotation they gave the part.
+    std::vector<Vec3> lastAngles_;
+    std::vector<Quat> lastRotations_;
     std::vector<std::string> reported_;
 };
 

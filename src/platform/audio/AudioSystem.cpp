@@ -56,14 +56,14 @@ void AudioSystem::Open(const AudioDeviceOptions& options) {
     StopOutput();
     std::string error;
     if (options.output && StartOutput(options.driver, options, error)) {
-        silent_ = options.driver == kSilentAudioDriver;
+        silent_ = options.driver == SilentAudioDriver();
         return;
     }
     if (options.output) {
         Log::Warning("Audio: cannot open a sound device (" + error + "); the game continues without sound");
     }
     silent_ = true;
-    if (!StartOutput(kSilentAudioDriver, options, error)) {
+    if (!StartOutput(SilentAudioDriver(), options, error)) {
         Log::Error("Audio: cannot start SDL_mixer even without sound (" + error + "); clips play as silence");
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/RefCodec.h"
 
+#include <memory>
+
 namespace rs {
 
 int Callbacks::AddListener(std::function<void(const OperationArg&)> listener) {
@@ -18,9 +20,34 @@ void Callbacks::RemoveListener(int id) {
 }
 
 void Callbacks::Invoke(const OperationArg& argument) const {
-    // Copies: a call may change the bindings it runs from.
-    const std::vector<BoundCall> boundCalls = calls;
-    for (const BoundCall& call : boundCalls) {
+    if (calls.empty() && listeners_.empty()) {
+        return;
+    }
+    // Copies: a call may change the bindings it runs from, or remove their owner. They go into
+    // storage kept by the thread, one set per depth of notifications sent from notifications, so
+    // that a notification sent again and again (a health bar's change) copies into storage it
+    // already has.
+    struct Copies {
+        std::vector<BoundCall> calls;
+        std::vector<Listener> listeners;
+    };
+    thread_local std::vector<std::unique_ptr<Copies>> kept;
+    thread_local size_t depth = 0;
+    if (kept.size() <= depth) {
+        kept.push_back(std::make_unique<Copies>());
+    }
+    Copies& copies = *kept[depth];
+    ++depth;
+    struct Leave {
+        size_t& depth;
+        Copies& copies;
+        ~Leave() {
+            --depth;
+            copies.listeners.clear(); // no captured state kept alive past the notification
+        }
+    } leave{depth, copies};
+    copies.calls = calls;
+    for (const BoundCall& call : copies.calls) {
         GameObject* target = call.target.Get();
         if (!target) {
             continue;
@@ -29,8 +56,8 @@ void Callbacks::Invoke(const OperationArg& argument) const {
             std::holds_alternative<std::monostate>(call.argument) ? argument : call.argument;
         InvokeOperation(*target, call.component, call.operation, arg);
     }
-    const auto listeners = listeners_;
-    for (const auto& [id, listener] : listeners) {
+    copies.listeners = listeners_;
+    for (const auto& [id, listener] : copies.listeners) {
         listener(argument);
     }
 }

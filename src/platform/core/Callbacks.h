@@ -38,7 +38,8 @@ public:
     size_t ListenerCount() const { return listeners_.size(); }
 
 private:
-    std::vector<std::pair<int, std::function<void(const OperationArg&)>>> listeners_;
+    using Listener = std::pair<int, std::function<void(const OperationArg&)>>;
+    std::vector<Listener> listeners_;
     int nextId_ = 1;
 };
 

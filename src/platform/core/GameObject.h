@@ -90,6 +90,12 @@ public:
         CollectInChildren(result, includeInactive);
         return result;
     }
+    // The same into `out` (cleared first), for callers that keep the storage.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
     template <typename T> T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent()) {
             if (T* found = t->gameObject().GetComponent<T>()) {

@@ -20,6 +20,57 @@ WaitRequest* g_pendingWait = nullptr;
 
 } // namespace
 
+namespace {
+
+// Routine frames by size class (multiples of kFrameStep bytes up to kLargestKept; larger ones come
+// from the heap each time), freed ones kept for the next routine of their class.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kLargestKept = 2048;
+
+struct FrameSpares {
+    std::vector<void*> bySize[kLargestKept / kFrameStep];
+    ~FrameSpares() {
+        for (std::vector<void*>& frames : bySize) {
+            for (void* frame : frames) {
+                ::operator delete(frame);
+            }
+        }
+    }
+};
+
+std::vector<void*>& SpareFrames(std::size_t size) {
+    thread_local FrameSpares spares;
+    return spares.bySize[(size - 1) / kFrameStep];
+}
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (size == 0 || size > kLargestKept) {
+        return ::operator new(size);
+    }
+    std::vector<void*>& spares = SpareFrames(size);
+    if (!spares.empty()) {
+        void* frame = spares.back();
+        spares.pop_back();
+        return frame;
+    }
+    return ::operator new((size + kFrameStep - 1) / kFrameStep * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (size == 0 || size > kLargestKept) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& spares = SpareFrames(size);
+    try {
+        spares.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 void Routine::promise_type::unhandled_exception() {
     try {
         std::rethrow_exception(std::current_exception());
@@ -57,13 +108,23 @@ RoutineScheduler::~RoutineScheduler() {
     for (Entry* entry : entries_) {
         delete entry;
     }
+    for (Entry* entry : spareEntries_) {
+        delete entry;
+    }
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) {
         return 0;
     }
-    auto* entry = new Entry;
+    Entry* entry = nullptr;
+    if (!spareEntries_.empty()) {
+        entry = spareEntries_.back();
+        spareEntries_.pop_back();
+        *entry = Entry{};
+    } else {
+        entry = new Entry;
+    }
     entry->id = nextId_++;
     entry->owner = owner.Handle();
     entry->ownerObject = &owner.gameObject();
@@ -181,9 +242,10 @@ void RoutineScheduler::Compact() {
     if (resumeDepth_ > 0) {
         return;
     }
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [](Entry* entry) {
+    auto it = std::remove_if(entries_.begin(), entries_.end(), [this](Entry* entry) {
         if (entry->stopped) {
-            delete entry; // destroys the coroutine frames
+            entry->root = Routine{}; // destroys the coroutine frames
+            spareEntries_.push_back(entry);
             return true;
         }
         return false;

@@ -60,6 +60,7 @@ private:
     void Compact();
 
     std::vector<Entry*> entries_;
+    std::vector<Entry*> spareEntries_; // finished entries, for the next routines started
     RoutineId nextId_ = 1;
     uint64_t currentFrame_ = 0;
     uint64_t currentStep_ = 0;

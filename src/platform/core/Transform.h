@@ -87,8 +87,7 @@ public:
             PushMoved();
         }
     }
-    // The list is the world's (World::TakeMovedTransforms); pushing is safe from the worker threads
-    // that place objects in parallel, each transform by one thread.
+    // The list is the world's (World::TakeMovedTransforms).
     ~Transform() override;
 
 private:

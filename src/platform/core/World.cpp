@@ -2,7 +2,6 @@
 
 #include "platform/core/CloneMap.h"
 #include "platform/core/Log.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
@@ -32,23 +31,15 @@ World::~World() {
 }
 
 void World::PushMoved(Transform& moved) {
-    // Only the parallel loops push from several threads at once.
-    if (Parallel::ThreadCount() > 1) {
-        const std::lock_guard<std::mutex> guard(movedLock_);
-        moved_.push_back(&moved);
-    } else {
-        moved_.push_back(&moved);
-    }
+    moved_.push_back(&moved);
 }
 
 void World::DropMoved(Transform& gone) {
-    const std::lock_guard<std::mutex> guard(movedLock_);
     std::replace(moved_.begin(), moved_.end(), &gone, static_cast<Transform*>(nullptr));
 }
 
 void World::TakeMovedTransforms(std::vector<Transform*>& into) {
     into.clear();
-    const std::lock_guard<std::mutex> guard(movedLock_);
     std::swap(into, moved_);
     for (Transform* t : into) {
         if (t != nullptr) {

@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -177,8 +176,6 @@ private:
     size_t activationDepth_ = 0;
     std::vector<ObjectHandle> flushDue_;
     std::vector<PendingDestroy> flushLater_;
-    // Pushed from the worker threads that place objects in parallel too, hence the lock.
-    std::mutex movedLock_;
     std::vector<Transform*> moved_;
 };
 

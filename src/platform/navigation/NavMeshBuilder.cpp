@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 
 #include "platform/core/Log.h"
+#include "platform/navigation/NavMeshTileCache.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 
 namespace rs {
 namespace {
@@ -236,6 +238,19 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshSettings& settings) const 
     if (areas_.empty()) {
         return Fail("navigation mesh: no input triangles");
     }
+    const std::string input = InputBytes(settings);
+    if (std::vector<unsigned char> cached = NavMeshTileCache::Find(input); !cached.empty()) {
+        auto* tileData = static_cast<unsigned char*>(dtAlloc(cached.size(), DT_ALLOC_PERM));
+        if (tileData != nullptr) {
+            std::memcpy(tileData, cached.data(), cached.size());
+            std::string error;
+            std::unique_ptr<NavMeshData> mesh =
+                NavMeshData::Create(tileData, static_cast<int>(cached.size()), settings, error);
+            if (mesh != nullptr) {
+                return NavMeshBuildResult{std::move(mesh), ""};
+            }
+        }
+    }
     const int vertexCount = static_cast<int>(vertices_.size() / 3);
     const int triangleCount = static_cast<int>(areas_.size());
 
@@ -389,12 +404,48 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshSettings& settings) const 
     if (!dtCreateNavMeshData(&params, &tileData, &tileSize)) {
         return Fail("navigation mesh: Detour could not create the tile data");
     }
+    NavMeshTileCache::Store(input, tileData, static_cast<size_t>(tileSize));
     std::string error;
     std::unique_ptr<NavMeshData> mesh = NavMeshData::Create(tileData, tileSize, settings, error);
     if (mesh == nullptr) {
         return Fail("navigation mesh: " + error);
     }
     return NavMeshBuildResult{std::move(mesh), ""};
+}
+
+std::string NavMeshBuilder::InputBytes(const NavMeshSettings& settings) const {
+    std::string bytes;
+    const auto put = [&bytes](const void* data, size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    };
+    const auto putVector = [&put](const auto& values) {
+        const size_t count = values.size();
+        put(&count, sizeof count);
+        put(values.data(), count * sizeof(values[0]));
+    };
+    const float metric[] = {settings.agentRadius,
+                            settings.agentHeight,
+                            settings.agentMaxClimb,
+                            settings.agentMaxSlope,
+                            settings.cellSize,
+                            settings.cellHeight,
+                            settings.maxEdgeLength,
+                            settings.maxSimplificationError,
+                            settings.detailSampleDistance,
+                            settings.detailSampleMaxError};
+    const int counts[] = {settings.minRegionArea, settings.mergeRegionArea, settings.maxVertsPerPoly,
+                          settings.walkableFlags};
+    put(metric, sizeof metric);
+    put(counts, sizeof counts);
+    putVector(vertices_);
+    putVector(triangles_);
+    putVector(areas_);
+    for (const Volume& volume : obstacleVolumes_) {
+        putVector(volume.footprint);
+        put(&volume.minY, sizeof volume.minY);
+        put(&volume.maxY, sizeof volume.maxY);
+    }
+    return bytes;
 }
 
 } // namespace rs

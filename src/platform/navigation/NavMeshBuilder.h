@@ -43,7 +43,8 @@ public:
     int TriangleCount() const { return static_cast<int>(areas_.size()); }
 
     // Builds the mesh; never throws. Fails with a message when the settings are bad, there are no
-    // triangles, nothing is walkable or a Recast or Detour stage fails.
+    // triangles, nothing is walkable or a Recast or Detour stage fails. The same input as an earlier
+    // build of the run gives that build's tile again without building it (NavMeshTileCache).
     NavMeshBuildResult Build(const NavMeshSettings& settings) const;
 
 private:
@@ -58,6 +59,8 @@ private:
     static Volume Footprint(const std::array<Vec3, 8>& corners);
     // The height field's bounds: the walkable input and the obstacles close to it.
     void BuildBounds(float* bmin, float* bmax) const;
+    // Everything the build reads, as bytes: the key of a tile built before (NavMeshTileCache).
+    std::string InputBytes(const NavMeshSettings& settings) const;
     std::vector<Volume> obstacleVolumes_;
 };
 

@@ -4,7 +4,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
-#include "platform/core/Parallel.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -279,8 +278,8 @@ void NavigationSystem::FixedStep() {
         }
     }
     crowd_->Update(dt);
-    // Following writes only the agent's own transform, so root agents follow in parallel; an agent
-    // below another object reads its parents and follows afterwards, in order.
+    // Root agents follow first; an agent below another object reads its parents and follows
+    // afterwards, in order.
     rootAgents_.clear();
     nestedAgents_.clear();
     for (NavMeshAgent* agent : agents_) {
@@ -288,7 +287,9 @@ void NavigationSystem::FixedStep() {
             (agent->transform().parent() == nullptr ? rootAgents_ : nestedAgents_).push_back(agent);
         }
     }
-    Parallel::For(rootAgents_.size(), kFollowGrain, [&](size_t i) { Follow(*rootAgents_[i], dt); });
+    for (NavMeshAgent* agent : rootAgents_) {
+        Follow(*agent, dt);
+    }
     for (NavMeshAgent* agent : nestedAgents_) {
         Follow(*agent, dt);
     }

@@ -63,7 +63,6 @@ private:
     std::vector<NavMeshAgent*> agents_;       // enabled agents, in the order they were enabled
     std::vector<NavMeshAgent*> rootAgents_;   // this step's agents on root objects
     std::vector<NavMeshAgent*> nestedAgents_; // and below other objects
-    static constexpr size_t kFollowGrain = 64;
 };
 
 } // namespace rs

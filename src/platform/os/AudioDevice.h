@@ -6,14 +6,10 @@ namespace rs {
 
 inline constexpr int kAudioSampleRate = 48000;
 
-// SDL's driver that plays nothing. The browser build's SDL has no threads, and its "dummy" driver
-// needs one: there the page's own (emscripten) driver stands in, with nothing heard (headless runs
-// are under node, where web/node-audio.js gives it a silent context).
-#ifdef __EMSCRIPTEN__
-inline constexpr const char* kSilentAudioDriver = "emscripten";
-#else
-inline constexpr const char* kSilentAudioDriver = "dummy";
-#endif
+// SDL's driver that plays nothing: "dummy" on the desktop. The browser build's SDL has no threads,
+// and its "dummy" driver needs one: there the page's own ("emscripten") driver stands in, with
+// nothing heard (headless runs are under node, where web/node-audio.js gives it a silent context).
+const char* SilentAudioDriver();
 
 struct AudioDeviceOptions {
     // False: nothing is heard (headless runs, tests). SDL_mixer then runs on SDL's "dummy" driver,

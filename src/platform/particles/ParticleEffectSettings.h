@@ -15,27 +15,32 @@ namespace rs {
 struct ParticleRange {
     float min = 0.0f;
     float max = 0.0f;
+    bool operator==(const ParticleRange&) const = default;
 };
 
 // A colour picked for each particle on the straight line between a and b (a == b: constant).
 struct ParticleColorRange {
     Vec4 a{1.0f};
     Vec4 b{1.0f};
+    bool operator==(const ParticleColorRange&) const = default;
 };
 
 struct ParticleBurst {
     float time = 0.0f; // seconds into each cycle of the effect
     int count = 0;
+    bool operator==(const ParticleBurst&) const = default;
 };
 
 struct ParticleColorKey {
     float time = 0.0f; // fraction of the particle's life, 0 … 1
     Vec4 color{1.0f};
+    bool operator==(const ParticleColorKey&) const = default;
 };
 
 struct ParticleSizeKey {
     float time = 0.0f; // fraction of the particle's life, 0 … 1
     float size = 1.0f; // multiplier of the start size
+    bool operator==(const ParticleSizeKey&) const = default;
 };
 
 enum class ParticleShape : uint8_t { Cone, Sphere };

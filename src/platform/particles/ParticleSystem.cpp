@@ -67,7 +67,11 @@ ParticleEffectSettings ParticleSystem::Settings() const {
 
 void ParticleSystem::Awake() {
     simulation_.SetSeed(Random::NewSeed());
-    simulation_.SetSettings(Settings(), gameObject().Path());
+    ApplySettings();
+}
+
+void ParticleSystem::Reseed() {
+    simulation_.SetSeed(Random::NewSeed());
 }
 
 void ParticleSystem::OnEnable() {
@@ -90,9 +94,26 @@ void ParticleSystem::OnDisable() {
     simulation_.Stop(true);
 }
 
+bool ParticleSystem::SettingsAre(const ParticleEffectSettings& s) const {
+    return s.duration == duration && s.looping == looping && s.playOnAwake == playOnAwake &&
+           s.startDelay == startDelay && s.rateOverTime == rateOverTime && s.bursts == bursts &&
+           s.startLifetime == startLifetime && s.startSpeed == startSpeed && s.startSize == startSize &&
+           s.startColor == startColor && s.colorOverLifetime == colorOverLifetime &&
+           s.sizeOverLifetime == sizeOverLifetime && s.gravityModifier == gravityModifier &&
+           s.shape == shape && s.coneAngle == coneAngle && s.radius == radius &&
+           s.maxParticles == maxParticles && s.worldSpace == worldSpace;
+}
+
+void ParticleSystem::ApplySettings() {
+    applied_ = Settings();
+    simulation_.SetSettings(applied_, gameObject().Path());
+}
+
 void ParticleSystem::PlaySelf() {
-    if (!simulation_.IsPlaying()) {
-        simulation_.SetSettings(Settings(), gameObject().Path());
+    // Fields changed since the last play take effect now (an effect shown again as it was keeps
+    // what it has).
+    if (!simulation_.IsPlaying() && !SettingsAre(applied_)) {
+        ApplySettings();
     }
     simulation_.SetEmitterPose(transform().position(), transform().rotation());
     simulation_.Play();

@@ -47,6 +47,9 @@ public:
     size_t particleCount() const { return simulation_.ParticleCount(); }
 
     ParticleEffectSettings Settings() const;
+    // Draws a new seed for the effect's randomness, as the effect does when it wakes (for a copy
+    // shown again instead of a new one).
+    void Reseed();
     const ParticleSimulation& simulation() const { return simulation_; }
 
     // Advances by `dt` seconds (the particle system; tests may call it directly).
@@ -60,8 +63,12 @@ public:
 
 private:
     void PlaySelf();
+    void ApplySettings();
+    // Whether the fields are those of `s`.
+    bool SettingsAre(const ParticleEffectSettings& s) const;
 
     ParticleSimulation simulation_;
+    ParticleEffectSettings applied_; // the fields as the simulation last took them
 };
 
 } // namespace rs

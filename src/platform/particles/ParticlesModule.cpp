@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/particles/BurstEmitter.h"
+#include "platform/particles/EffectPool.h"
 #include "platform/particles/ParticleEffectSystem.h"
 #include "platform/particles/ParticleSystem.h"
 
@@ -17,6 +18,9 @@ void RegisterParticleTypes() {
     TypeRegistry::Instance().Register<BurstEmitter>(
         "BurstEmitter",
         "A shared world-space effect that emits a few particles wherever it is asked to (muzzle flashes).");
+    TypeRegistry::Instance().Register<EffectPool>(
+        "EffectPool",
+        "Copies of a short effect shown again and again (added by the game where it shows one).");
 }
 
 void InstallParticles(Engine& engine) {

@@ -218,15 +218,19 @@ void PhysicsSystem::ElectPrimary(Rigidbody& body) {
     if (body.primary_ != nullptr || body.gameObject().IsDestroying()) {
         return;
     }
-    // The rigid body's own object comes first in this list.
-    for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>()) {
+    // The rigid body's own object comes first in this list (kept storage: spare shots flying again
+    // come through here every frame).
+    std::vector<Collider*> found = std::move(subtreeColliders_);
+    body.gameObject().GetComponentsInChildren(found);
+    for (Collider* c : found) {
         if (c->rigidbody_ == &body && c->handle_.valid() && world_.IsEnabled(c->handle_)) {
             body.primary_ = c;
             c->primary_ = true;
             ApplyBodySettings(*c);
-            return;
+            break;
         }
     }
+    subtreeColliders_ = std::move(found);
 }
 
 void PhysicsSystem::RigidbodyEnabled(Rigidbody& body) {
@@ -244,7 +248,9 @@ void PhysicsSystem::RigidbodyChanged(Rigidbody& body) {
 }
 
 void PhysicsSystem::Rebind(GameObject& root) {
-    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
+    std::vector<Collider*> found = std::move(subtreeColliders_);
+    root.GetComponentsInChildren(found, true);
+    for (Collider* c : found) {
         if (!c->handle_.valid()) {
             continue;
         }
@@ -263,6 +269,7 @@ void PhysicsSystem::Rebind(GameObject& root) {
         }
         ApplyBodySettings(*c);
     }
+    subtreeColliders_ = std::move(found);
 }
 
 void PhysicsSystem::OnComponentDestroyed(Component& component) {
@@ -357,11 +364,11 @@ void PhysicsSystem::FixedStep() {
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* body : bodies_) {
         Collider* c = body->primary_;
-        if (c == nullptr || !c->handle_.valid() || !world_.IsEnabled(c->handle_)) {
+        Vec3 position;
+        Quat rotation;
+        if (c == nullptr || !world_.GetPose(c->handle_, position, rotation)) {
             continue;
         }
-        const Vec3 position = world_.GetPosition(c->handle_);
-        const Quat rotation = world_.GetRotation(c->handle_);
         Transform& bodyTransform = body->transform();
         Transform& own = c->transform();
         // The body's collider is placed already: with no other bound collider below the body's

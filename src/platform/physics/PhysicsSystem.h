@@ -76,8 +76,9 @@ private:
     PhysicsWorld world_;
     std::unordered_map<uint32_t, Collider*> colliders_; // by instance id
     std::vector<Rigidbody*> bodies_;
-    std::vector<Component*> receivers_; // one event's receivers, storage kept between steps
-    std::vector<Transform*> moved_;     // the moved list being placed, storage kept between syncs
+    std::vector<Component*> receivers_;       // one event's receivers, storage kept between steps
+    std::vector<Transform*> moved_;           // the moved list being placed, storage kept between syncs
+    std::vector<Collider*> subtreeColliders_; // a body's colliders while it is bound, storage kept
     struct TaggedList {
         std::string tag;
         std::string otherTag;

@@ -6,6 +6,7 @@
 #include "platform/render/MaterialRef.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderFrame.h"
 
 #include <memory>
 #include <vector>
@@ -59,6 +60,22 @@ public:
     // Enabled renderers on active objects, in the order they were enabled.
     static const std::vector<MeshRenderer*>& enabledRenderers();
 
+    // How the drawing system last drew this renderer's shared mesh and material: its GPU handles,
+    // kept with the renderer so that a frame finds them without a lookup. `drawer` names the drawing
+    // system's session that filled it (0: none); the weak pointers say for which mesh and material
+    // (they keep the identities apart even when an address is reused).
+    struct DrawState {
+        uint64_t drawer = 0;
+        const MeshData* mesh = nullptr;
+        std::weak_ptr<const MeshData> meshOwner;
+        const Material* material = nullptr;
+        std::weak_ptr<const Material> materialOwner;
+        MeshId meshId = 0;
+        MaterialId look = 0;
+        Vec4 color{1.0f};
+    };
+    DrawState& drawState() const { return drawState_; }
+
     void OnEnable() override;
     void OnDisable() override;
     static void Register(TypeBuilder<MeshRenderer>& type);
@@ -70,6 +87,7 @@ private:
     Vec3 batchScale_{1.0f};
     std::unique_ptr<MeshData> private_;
     uint64_t meshVersion_ = 0;
+    mutable DrawState drawState_;
 };
 
 } // namespace rs

@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace rs {
@@ -16,6 +17,20 @@ namespace {
 // Light intensity 1 in scene data is this much direct light in the shader (with the ambient terms
 // that makes a sunlit face about full brightness).
 constexpr float kSunScale = 0.8f;
+
+// Every drawing session of every render system has its own number, so that a renderer's kept draw
+// state is never read by a session that did not fill it.
+std::atomic<uint64_t> lastSession{0};
+
+template <typename T>
+bool SameOwner(const std::weak_ptr<const T>& kept, const std::shared_ptr<const T>& now) {
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+const std::shared_ptr<const Material>& DrawnMaterialOf(const MeshRenderer& renderer) {
+    static const std::shared_ptr<const Material> none;
+    return renderer.materials.empty() ? none : renderer.materials.front().material;
+}
 
 } // namespace
 
@@ -30,6 +45,7 @@ bool RenderSystem::StartRendering(const RendererSettings& settings) {
         return false;
     }
     renderer_ = std::move(renderer);
+    session_ = ++lastSession;
     return true;
 }
 
@@ -38,6 +54,7 @@ void RenderSystem::StopRendering() {
         renderer_->Shutdown();
         renderer_.reset();
     }
+    session_ = 0;
     sharedMeshes_.clear();
     privateMeshes_.clear();
     materials_.clear();
@@ -154,14 +171,40 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
     const std::vector<MeshRenderer*>& renderers = MeshRenderer::enabledRenderers();
     frame.items.reserve(renderers.size());
     for (const MeshRenderer* r : renderers) {
-        const MeshId mesh = MeshFor(*r);
-        if (mesh == 0) {
+        RenderItem item;
+        Vec4 color{1.0f};
+        if (r->HasPrivateMesh()) {
+            item.mesh = MeshFor(*r);
+            if (item.mesh == 0) {
+                continue;
+            }
+            const DrawnMaterial drawn = MaterialFor(DrawnMaterialOf(*r));
+            item.material = drawn.look;
+            color = drawn.color;
+        } else {
+            // The renderer keeps its handles until its mesh or material is another one.
+            MeshRenderer::DrawState& kept = r->drawState();
+            const std::shared_ptr<const MeshData>& mesh = r->batchMesh();
+            const std::shared_ptr<const Material>& material = DrawnMaterialOf(*r);
+            if (kept.drawer != session_ || kept.mesh != mesh.get() || !SameOwner(kept.meshOwner, mesh) ||
+                kept.material != material.get() || !SameOwner(kept.materialOwner, material)) {
+                kept.drawer = session_;
+                kept.mesh = mesh.get();
+                kept.meshOwner = mesh;
+                kept.material = material.get();
+                kept.materialOwner = material;
+                kept.meshId = MeshFor(*r);
+                const DrawnMaterial drawn = kept.meshId != 0 ? MaterialFor(material) : DrawnMaterial{};
+                kept.look = drawn.look;
+                kept.color = drawn.color;
+            }
+            item.mesh = kept.meshId;
+            item.material = kept.look;
+            color = kept.color;
+        }
+        if (item.mesh == 0) {
             continue;
         }
-        RenderItem item;
-        item.mesh = mesh;
-        const DrawnMaterial drawn = MaterialFor(r->material().material);
-        item.material = drawn.look;
         item.model = r->transform().localToWorldMatrix();
         if (!r->HasPrivateMesh()) {
             // model × scale(s): the unit mesh stretched to the renderer's shape.
@@ -170,7 +213,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
             item.model[1] *= s.y;
             item.model[2] *= s.z;
         }
-        item.tint = SwappedTint(r->color * drawn.color);
+        item.tint = SwappedTint(r->color * color);
         item.castShadows = r->castShadows;
         frame.items.push_back(item);
     }

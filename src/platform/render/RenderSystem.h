@@ -97,6 +97,7 @@ private:
     using Look = std::tuple<float, float, float, std::string, float, float>;
 
     std::unique_ptr<Renderer> renderer_;
+    uint64_t session_ = 0; // this drawing session's number (see MeshRenderer::DrawState)
     std::unordered_map<const MeshData*, SharedMesh> sharedMeshes_;
     std::unordered_map<const MeshRenderer*, PrivateMesh> privateMeshes_;
     std::unordered_map<const Material*, SharedMaterial> materials_;

@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMeshBuilder.h"
 
 #include "NavTestLevels.h"
+#include "platform/navigation/NavMeshTileCache.h"
 
 #include <cmath>
 #include <functional>
@@ -132,6 +133,73 @@ TEST(NavMeshBuilderTest, ObstacleCarvesTheFloorWidenedByTheAgentRadius) {
     ASSERT_TRUE(beside);
     EXPECT_GE(std::max(std::abs(beside->x), std::abs(beside->z)), 1.0f + radius - 0.1f);
     EXPECT_TRUE(mesh->SamplePosition(Vec3(1.0f + radius + 0.3f, 0.0f, 0.0f), 0.2f));
+}
+
+// A second build from the same boxes takes the tile of the first; any change of the boxes or the
+// settings builds a mesh of its own (a tile kept from before would leave the wall where it stood).
+TEST(NavMeshBuilderTest, TheSameInputGivesTheTileBuiltBeforeAndAChangedOneItsOwn) {
+    NavMeshTileCache::Clear();
+    const auto build = [](float wallX, float radius) {
+        NavMeshBuilder builder;
+        builder.AddBox(Vec3(0.0f, -0.25f, 0.0f), Vec3(10.0f, 0.25f, 10.0f), math::kIdentity,
+                       NavArea::Walkable);
+        builder.AddBox(Vec3(wallX, 1.0f, 0.0f), Vec3(0.25f, 1.0f, 5.0f), math::kIdentity, NavArea::Obstacle);
+        NavMeshSettings settings;
+        settings.agentRadius = radius;
+        NavMeshBuildResult result = builder.Build(settings);
+        EXPECT_TRUE(result.mesh) << result.error;
+        return std::move(result.mesh);
+    };
+    // Floor right where asked (the mesh lies up to a cell above the floor's top).
+    const auto walkable = [](const NavMeshData& mesh, float x) {
+        const std::optional<Vec3> p = mesh.SamplePosition(Vec3(x, 0.0f, 0.0f), 0.5f);
+        return p && std::abs(p->x - x) < 0.05f && std::abs(p->z) < 0.05f;
+    };
+    const std::unique_ptr<NavMeshData> first = build(0.0f, 0.4f);
+    ASSERT_EQ(NavMeshTileCache::Size(), 1u);
+    const std::unique_ptr<NavMeshData> again = build(0.0f, 0.4f);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(NavMeshTileCache::Size(), 1u);
+    EXPECT_EQ(again->PolygonCount(), first->PolygonCount());
+    EXPECT_EQ(again->BoundsMin(), first->BoundsMin());
+    EXPECT_EQ(again->BoundsMax(), first->BoundsMax());
+    EXPECT_FALSE(walkable(*again, 0.0f));
+
+    const std::unique_ptr<NavMeshData> moved = build(4.0f, 0.4f);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(walkable(*moved, 0.0f));
+    EXPECT_FALSE(walkable(*moved, 4.0f));
+    const std::unique_ptr<NavMeshData> wider = build(0.0f, 1.0f);
+    ASSERT_TRUE(wider);
+    EXPECT_TRUE(walkable(*first, 0.9f));
+    EXPECT_FALSE(walkable(*wider, 0.9f));
+    EXPECT_EQ(NavMeshTileCache::Size(), 3u);
+}
+
+// A shipped tile is taken only for the very input it was built from: a file of another input (the
+// level's boxes moved since the bake), of another tile format, or cut short gives nothing.
+TEST(NavMeshTileCacheTest, AShippedFileGivesItsTileOnlyForItsOwnInput) {
+    const std::string input = "the boxes and settings, as bytes";
+    const std::vector<unsigned char> tile = {1, 2, 3, 4, 5};
+    const std::string file = NavMeshTileCache::Encode(input, tile);
+    EXPECT_EQ(NavMeshTileCache::Decode(file, input), tile);
+    std::string otherFormat = file;
+    otherFormat[otherFormat.find('\n') - 1] ^= 1;
+    std::string otherInput = input;
+    otherInput.back() ^= 1;
+    const struct {
+        const char* what;
+        std::string file;
+        std::string input;
+    } refused[] = {{"another input of the same size", file, otherInput},
+                   {"a longer input", file, input + "x"},
+                   {"another tile format", otherFormat, input},
+                   {"a file cut short", file.substr(0, file.size() - 1), input},
+                   {"an empty file", "", input}};
+    for (const auto& c : refused) {
+        EXPECT_TRUE(NavMeshTileCache::Decode(c.file, c.input).empty()) << c.what;
+    }
+    EXPECT_NE(NavMeshTileCache::FileName(input), NavMeshTileCache::FileName(otherInput));
 }
 
 TEST(NavMeshBuilderTest, TallObstacleLeavesNoFloorInside) {

@@ -6,6 +6,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -110,6 +111,44 @@ TEST_F(RenderSystemGl, DrawsTheSceneInstancedAndFollowsMaterialSwaps) {
     EXPECT_GT(blueBox.b, blueBox.r + 60) << blueBox.r << "," << blueBox.g << "," << blueBox.b;
     EXPECT_EQ(system_->Stats().particleDrawCalls, 0u);
     EXPECT_EQ(system_->Stats().sceneDrawCalls, 3u); // floor, box (own mesh), spheres
+}
+
+// A renderer keeps the handles it was drawn with until its mesh or material is another one (set
+// through its setters or written into its fields), and never across drawing sessions.
+TEST_F(RenderSystemGl, KeptDrawHandlesFollowMeshAndMaterialChangesAndNewSessions) {
+    if (system_ == nullptr) {
+        GTEST_SKIP() << "no GL context";
+    }
+    MeshRenderer* box = t.Get<MeshRenderer>("Box");
+    MeshRenderer* ball = t.Get<MeshRenderer>("Balls/B0");
+    auto itemOf = [&](const RenderFrame& frame, const MeshRenderer* r) {
+        const std::vector<MeshRenderer*>& all = MeshRenderer::enabledRenderers();
+        const size_t i = static_cast<size_t>(std::find(all.begin(), all.end(), r) - all.begin());
+        return i < frame.items.size() ? frame.items[i] : RenderItem{};
+    };
+    RenderFrame frame;
+    system_->BuildFrame(frame, kSize, kSize);
+    ASSERT_EQ(frame.items.size(), 7u);
+    EXPECT_NE(itemOf(frame, box).mesh, itemOf(frame, ball).mesh);
+    EXPECT_NE(itemOf(frame, box).tint, itemOf(frame, ball).tint);
+
+    // The box takes the ball's mesh through the setter and its material by a plain write.
+    box->SetMesh(ball->mesh());
+    box->materials = ball->materials;
+    system_->BuildFrame(frame, kSize, kSize);
+    EXPECT_EQ(itemOf(frame, box).mesh, itemOf(frame, ball).mesh);
+    EXPECT_EQ(itemOf(frame, box).material, itemOf(frame, ball).material);
+    EXPECT_EQ(itemOf(frame, box).tint, itemOf(frame, ball).tint);
+
+    // A new session uploads everything again under new handles: the kept ones are not used.
+    system_->StopRendering();
+    RendererSettings settings;
+    settings.shadowMapSize = 1024;
+    ASSERT_TRUE(system_->StartRendering(settings));
+    const Image image = Draw();
+    const glm::ivec3 blueBox = At(image, ScreenOf("Box", {0, 0, -0.3f}));
+    EXPECT_GT(blueBox.b, blueBox.r + 60) << blueBox.r << "," << blueBox.g << "," << blueBox.b;
+    EXPECT_EQ(system_->Stats().sceneDrawCalls, 2u); // the floor, and the box with the spheres
 }
 
 TEST_F(RenderSystemGl, WobblingPrivateMeshIsReuploaded) {

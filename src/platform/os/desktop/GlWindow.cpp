@@ -16,13 +16,11 @@ GlWindow::~GlWindow() {
 
 bool GlWindow::Open(const GlWindowSettings& settings) {
     Close();
-#ifndef __EMSCRIPTEN__ // a page always has its canvas
     if (settings.offscreenWithoutDisplay && std::getenv("SDL_VIDEODRIVER") == nullptr &&
         std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         Log::Info("GlWindow: no display, using the offscreen video driver");
     }
-#endif
     // An ES context comes through EGL on X11 as well, the way phones make theirs; desktop GL through GLX.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, settings.gles ? "1" : "0");
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, settings.gles ? "1" : "0");

@@ -91,11 +91,6 @@ void Watch() {
 } // namespace
 
 void QuitSignal::Install() {
-#ifdef __EMSCRIPTEN__
-    // A browser page gets no signals and has no threads to watch for them: closing the tab is its
-    // quit, and the page's own handlers save on it.
-    return;
-#endif
     static std::once_flag watcher;
     std::call_once(watcher, [] {
         if (::pipe2(wake, O_CLOEXEC) != 0) {

@@ -7,6 +7,10 @@
 
 namespace rs {
 
+std::unique_ptr<Vibrator> Vibrator::ForThisDevice() {
+    return std::make_unique<SdlVibrator>();
+}
+
 SdlVibrator::~SdlVibrator() {
     if (haptic_ != nullptr) {
         SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));

@@ -10,22 +10,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/core/ScriptedInput.h"
-#include "platform/os/desktop/SdlVibrator.h"
 #include "platform/core/Vibration.h"
 #include "platform/os/GlWindow.h"
 #include "platform/os/QuitSignal.h"
+#include "platform/os/Vibrator.h"
+#include "platform/os/WindowHost.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 
 #include <SDL.h>
 #include <algorithm>
-#ifdef __EMSCRIPTEN__
-#include "platform/os/WebPage.h"
-
-#include <emscripten.h>
-#endif
 #include <chrono>
 #include <coroutine>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -123,15 +120,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
     settings.width = options.screenWidth;
     settings.height = options.screenHeight;
     settings.gles = options.gles;
-#ifdef __EMSCRIPTEN__
-    // The canvas fills the page; SDL follows the page's size from then on.
-    settings.gles = true;
-    settings.resizable = true;
-    if (const Vec2 viewport = WebPage::ViewportSize(); viewport.x > 0 && viewport.y > 0) {
-        settings.width = static_cast<int>(viewport.x);
-        settings.height = static_cast<int>(viewport.y);
-    }
-#endif
+    WindowHost::PrepareWindow(settings);
     if (Assets::Exists("icons/ringsquad-64.png")) {
         if (auto icon = Image::Load("icons/ringsquad-64.png"); icon && icon->width == icon->height) {
             settings.iconPixels = std::move(icon->pixels);
@@ -161,9 +150,9 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
         co_return LoopResult{3, false};
     }
     ConnectRendering(engine);
-    // Vibration through SDL's haptics while the window lives (headless runs have none).
+    // Vibration through the device's vibrator while the window lives (headless runs have none).
     struct VibratorScope {
-        VibratorScope() { Vibration::SetVibrator(std::make_unique<SdlVibrator>()); }
+        VibratorScope() { Vibration::SetVibrator(Vibrator::ForThisDevice()); }
         ~VibratorScope() { Vibration::SetVibrator(nullptr); }
     } vibrator;
     DevOverlay overlay;
@@ -268,12 +257,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                     if (event.type == SDL_FINGERUP) {
                         fingerDown = false;
                         windowPointerDown = false;
-#ifdef __EMSCRIPTEN__
-                        // SDL reports a cancelled touch as lifted; the page knows which it was.
-                        Input::PointerUp(p, WebPage::TakeTouchCanceled(event.tfinger.fingerId));
-#else
-                        Input::PointerUp(p);
-#endif
+                        Input::PointerUp(p, WindowHost::TouchCanceled(event.tfinger.fingerId));
                     } else {
                         Input::PointerMove(p);
                     }
@@ -306,17 +290,6 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
                 case SDL_WINDOWEVENT_CLOSE:
                     running = false;
                     break;
-#ifdef __EMSCRIPTEN__
-                // The page hidden (another app, another tab, the phone locked) is the app paused.
-                case SDL_WINDOWEVENT_HIDDEN:
-                    engine.SetFocus(false);
-                    engine.SetPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_SHOWN:
-                    engine.SetPaused(false);
-                    engine.SetFocus(true);
-                    break;
-#endif
                 default:
                     break;
                 }
@@ -337,16 +310,7 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
         previousSize = size;
         size = window.DrawableSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-#ifdef __EMSCRIPTEN__
-        // The page's animation frames are its vsync; the insets follow rotation.
-        if (!options.safeArea) {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            WebPage::SafeAreaInsets(left, top, right, bottom);
-            Screen::SetSafeAreaInsets(left, top, right, bottom);
-        }
-#else
-        window.SetSwapInterval(engine.time().vSyncCount);
-#endif
+        WindowHost::BeforeFrame(window, engine.time().vSyncCount, options.safeArea.has_value());
         const auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -399,11 +363,9 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
             Log::Info(std::string("quitting on ") + QuitSignal::Name(signal));
             running = false;
         }
-#ifdef __EMSCRIPTEN__
         if (frame == 0) {
-            WebPage::FirstFrameDrawn();
+            WindowHost::FirstFrameDrawn();
         }
-#endif
         ++frame;
         return running && (!options.frames || frame < *options.frames + extraFrames);
     };
@@ -433,33 +395,18 @@ LoopTask RunLoop(Engine& engine, const CommandLine options, const WindowRunner::
 } // namespace
 
 int WindowRunner::Run(Engine& engine, const CommandLine& options, FrameHook hook, ExitHook then) {
-    LoopTask task = RunLoop(engine, options, std::move(hook));
-#ifdef __EMSCRIPTEN__
-    if (!task.Done()) {
-        // One frame per animation frame; the end of the run ends the program.
-        static LoopTask* running = nullptr;
-        static ExitHook exitHook;
-        running = new LoopTask(std::move(task));
-        exitHook = std::move(then);
-        emscripten_set_main_loop(
-            [] {
-                running->Resume();
-                if (running->Done()) {
-                    emscripten_cancel_main_loop();
-                    const LoopResult result = running->Result();
-                    emscripten_force_exit(result.played && exitHook ? exitHook(result.status)
-                                                                    : result.status);
-                }
-            },
-            0, 1);
-    }
-#else
-    while (!task.Done()) {
-        task.Resume();
-    }
-#endif
-    const LoopResult result = task.Result();
-    return result.played && then ? then(result.status) : result.status;
+    // Shared by the steps: in a browser they outlive this call.
+    auto task = std::make_shared<LoopTask>(RunLoop(engine, options, std::move(hook)));
+    auto exitHook = std::make_shared<ExitHook>(std::move(then));
+    return WindowHost::Run([task] { return task->Done(); },
+                           [task] {
+                               task->Resume();
+                               return !task->Done();
+                           },
+                           [task, exitHook] {
+                               const LoopResult result = task->Result();
+                               return result.played && *exitHook ? (*exitHook)(result.status) : result.status;
+                           });
 }
 
 } // namespace rs

@@ -1,5 +1,6 @@
-// What the page and its tests may ask the running game (web/page.js wraps it as
-// Module.rsPressPoint): where on the screen an object is, by its path in the scene.
+// What the page and its tests may ask the running game: where on the screen an object is, by its path
+// in the scene (web/page.js wraps it as Module.rsPressPoint), and what the page tells it (hidden or
+// shown, handed over to another tab).
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -46,4 +47,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rs_web_world_position(const char* path, floa
     out[1] = p.y;
     out[2] = p.z;
     return 1;
+}
+
+// The page hidden (another app or tab, the phone locked) is the app paused, as on a phone: at once,
+// from the page's visibilitychange (a hidden page gets no animation frames). Shown again, a battle
+// stays paused until the player resumes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void rs_web_page_visible(int visible) {
+    rs::Engine* engine = rs::Engine::Current();
+    if (engine == nullptr) {
+        return;
+    }
+    if (visible == 0) {
+        engine->SetFocus(false);
+        engine->SetPaused(true);
+    } else {
+        engine->SetPaused(false);
+        engine->SetFocus(true);
+    }
+}
+
+// Another tab takes the game over (web/storage.js): this one pauses, as when the page is hidden (the
+// save is written and copied to IndexedDB, the battle's pause panel opens), and its frame loop stops.
+extern "C" EMSCRIPTEN_KEEPALIVE void rs_web_hand_over() {
+    if (rs::Engine* engine = rs::Engine::Current()) {
+        engine->SetFocus(false);
+        engine->SetPaused(true);
+    }
+    emscripten_pause_main_loop();
 }
