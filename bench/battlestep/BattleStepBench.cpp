@@ -294,7 +294,7 @@ void BareLibrariesStep(benchmark::State& state) {
         return;
     }
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(kAgents, 0.4f, built.mesh->Detour());
+    crowd->init(std::max(kAgents, 1), 0.4f, built.mesh->Detour()); // Detour wants room for one
     dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
     avoidance.adaptiveDivs = 5;
@@ -343,7 +343,9 @@ void BareLibrariesStep(benchmark::State& state) {
         }
         const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
-        crowd->update(0.02f, nullptr);
+        if (kAgents > 0) {
+            crowd->update(0.02f, nullptr); // the engine steps no crowd without agents
+        }
         for (size_t i = 0; i < shots.size(); ++i) {
             Shot& shot = shots[i];
             btTransform t = shot.body->getWorldTransform();

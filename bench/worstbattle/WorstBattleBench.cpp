@@ -18,6 +18,7 @@
 #include "battle/TowerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderQueue.h"
@@ -166,10 +167,20 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     long allocations = 0;
     double shots = 0.0;
     double alive = 0.0;
+    double pairs = 0.0;
+    double sharedObjects = 0.0;
+    double swept = 0.0;
+    double touching = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         alive += static_cast<double>(battle.TopUpHealth());
         shots += static_cast<double>(ShotsInFlight(battle.t.world()));
+        if (PhysicsSystem* physics = PhysicsSystem::Current()) {
+            pairs += static_cast<double>(physics->world().SharedPairCount());
+            sharedObjects += static_cast<double>(physics->world().SharedObjectCount());
+            swept += static_cast<double>(physics->world().SweptObjectCount());
+            touching += static_cast<double>(physics->world().TouchingPairCount());
+        }
         state.ResumeTiming();
         test::heap::Reset();
         test::heap::SetCounting(true);
@@ -205,6 +216,11 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["cpu_ns_per_fighter"] = cpuSum / frames * 1000.0 / (alive / frames);
     state.counters["shots"] = shots / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    // The shared broadphase: its pairs and objects, and the shots kept out of it.
+    state.counters["broadphase_pairs"] = pairs / frames;
+    state.counters["broadphase_objects"] = sharedObjects / frames;
+    state.counters["swept_shots"] = swept / frames;
+    state.counters["touching_pairs"] = touching / frames;
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {

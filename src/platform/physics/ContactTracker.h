@@ -29,6 +29,8 @@ public:
     // trigger pair.
     void Remove(uint32_t userId, std::vector<PhysicsEvent>& events);
     bool IsTouching(uint32_t a, uint32_t b) const;
+    // Pairs touching after the last Update (trigger and solid).
+    size_t TouchingCount() const { return triggers_.size() + solids_.size(); }
     void Clear();
 
 private:

@@ -53,7 +53,8 @@ GroundContactAlgorithm::GroundContactAlgorithm(btPersistentManifold* manifold,
                                                const btCollisionObjectWrapper* body0,
                                                const btCollisionObjectWrapper* body1, bool swapped)
     : btConvexPlaneCollisionAlgorithm(manifold, ci, body0, body1, swapped, 1, 0), manifold_(manifold),
-      swapped_(swapped) {}
+      swapped_(swapped), planeShape_((swapped ? body0 : body1)->getCollisionShape()),
+      ground_(dynamic_cast<const GroundPlaneShape*>(planeShape_)) {}
 
 GroundContactAlgorithm::~GroundContactAlgorithm() {
     if (manifold_ != nullptr) {
@@ -66,7 +67,10 @@ void GroundContactAlgorithm::processCollision(const btCollisionObjectWrapper* bo
                                               const btDispatcherInfo& info, btManifoldResult* result) {
     const btCollisionObjectWrapper* convex = swapped_ ? body1 : body0;
     const btCollisionObjectWrapper* plane = swapped_ ? body0 : body1;
-    if (const auto* ground = dynamic_cast<const GroundPlaneShape*>(plane->getCollisionShape())) {
+    const btCollisionShape* shape = plane->getCollisionShape();
+    const auto* ground =
+        shape == planeShape_ ? ground_ : dynamic_cast<const GroundPlaneShape*>(plane->getCollisionShape());
+    if (ground != nullptr) {
         const btVector3 local = plane->getWorldTransform().invXform(convex->getWorldTransform().getOrigin());
         if (!ground->Covers(local)) {
             // Off the slab: no contact (the body falls past the edge).

@@ -52,6 +52,10 @@ public:
 private:
     btPersistentManifold* manifold_;
     bool swapped_;
+    // The plane's shape as found when the pair was made (a pair ends when a shape changes), so that
+    // the contact of every step needs no cast; null for a plain plane.
+    const btCollisionShape* planeShape_;
+    const GroundPlaneShape* ground_;
 };
 
 } // namespace rs

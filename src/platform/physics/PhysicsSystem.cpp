@@ -357,11 +357,11 @@ void PhysicsSystem::FixedStep() {
 void PhysicsSystem::WriteBack() {
     for (Rigidbody* body : bodies_) {
         Collider* c = body->primary_;
-        if (c == nullptr || !c->handle_.valid() || !world_.IsEnabled(c->handle_)) {
+        Vec3 position;
+        Quat rotation;
+        if (c == nullptr || !world_.GetPose(c->handle_, position, rotation)) {
             continue;
         }
-        const Vec3 position = world_.GetPosition(c->handle_);
-        const Quat rotation = world_.GetRotation(c->handle_);
         Transform& bodyTransform = body->transform();
         Transform& own = c->transform();
         // The body's collider is placed already: with no other bound collider below the body's

@@ -5,8 +5,10 @@
 #include "platform/physics/GroundPlaneShape.h"
 #include "platform/physics/IndexedPairCache.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <algorithm>
+#include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <optional>
@@ -276,6 +278,83 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
     bool touching = false;
 };
 
+// Bullet's world with a hook right after the narrow phase of its step: the poses of that moment are
+// the ones Bullet takes the step's own contacts from.
+struct SteppedWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void performDiscreteCollisionDetection() override {
+        btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        if (afterNarrowPhase != nullptr) {
+            afterNarrowPhase(hookUser);
+        }
+    }
+    void (*afterNarrowPhase)(void*) = nullptr;
+    void* hookUser = nullptr;
+};
+
+// The objects of a tree whose boxes meet the box searched for and which the pair filter lets meet
+// `own`, as the broadphase would pair them.
+struct PairCandidates : btBroadphaseAabbCallback {
+    PairCandidates(btBroadphaseProxy* self, const PairFilter& pairFilter,
+                   std::vector<const btCollisionObject*>& out)
+        : own(self), filter(pairFilter), found(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* other = const_cast<btBroadphaseProxy*>(proxy);
+        if (other != own && filter.needBroadphaseCollision(own, other)) {
+            found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        return true;
+    }
+    btBroadphaseProxy* own;
+    const PairFilter& filter;
+    std::vector<const btCollisionObject*>& found;
+};
+
+// A ray through a tree of our own (the swept triggers'), its hits handed to a world query's callback
+// as the world's own ray test would hand them.
+struct TreeRay : btBroadphaseRayCallback {
+    TreeRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback)
+        : result(callback) {
+        fromTransform.setIdentity();
+        fromTransform.setOrigin(from);
+        toTransform.setIdentity();
+        toTransform.setOrigin(to);
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) {
+            return false;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle())) {
+            btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result);
+        }
+        return true;
+    }
+    btTransform fromTransform;
+    btTransform toTransform;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+// The deepest contact point a narrow-phase test reports (distance, negative inside).
+struct DeepestPoint : btManifoldResult {
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld,
+                         btScalar depth) override {
+        deepest = std::min(deepest, depth);
+        btManifoldResult::addContactPoint(normalOnBInWorld, pointInWorld, depth);
+    }
+    btScalar deepest = BT_LARGE_FLOAT;
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -304,7 +383,18 @@ struct PhysicsWorld::Impl {
         std::optional<Quat> moveRotation;
         btVector3 previousCentre{0, 0, 0};
         btVector3 velocityBeforeStep{0, 0, 0};
+        bool swept = false;      // in the swept triggers' tree, not in Bullet's world
+        uint32_t sweptIndex = 0; // its place in `swept`
     };
+
+    // Kinematic continuous triggers (the shots in flight) are placed anew every step. In Bullet's
+    // world each placement would search the shared tree for new pairs and keep pairs with every
+    // neighbour; here they sit in a tree of their own, and each step tests each of them once, with
+    // Bullet's narrow phase, against what its box meets in the shared tree (and in its own tree only
+    // for layers that meet a swept trigger's).
+    static bool IsSwept(const Body& b) {
+        return b.trigger && b.continuous && b.motion == MotionType::Kinematic;
+    }
 
     Settings settings;
     btDefaultCollisionConfiguration configuration;
@@ -314,9 +404,17 @@ struct PhysicsWorld::Impl {
     IndexedPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
     std::vector<uint32_t> slotGroups; // per slot, read by the pair filter
     PairFilter filter{slotGroups};
+    // The swept triggers' tree: no pairs are kept (a null cache, searched only on demand).
+    btNullPairCache sweptPairs;
+    btDbvtBroadphase sweptTree{&sweptPairs};
+    std::vector<uint32_t> swept; // slots in the tree
+    std::array<int, CollisionMatrix::kLayerCount> sweptOnLayer{};
+    btPersistentManifold sweptManifold;
+    std::vector<const btCollisionObject*> sweptCandidates;
+    std::vector<ContactTracker::Contact> sweptContacts;
     ContactTracker tracker;
 
     std::vector<Body> slots;
@@ -358,13 +456,16 @@ struct PhysicsWorld::Impl {
         world.setGravity(ToBt(s.gravity));
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.afterNarrowPhase = [](void* self) { static_cast<Impl*>(self)->SweptContacts(); };
+        world.hookUser = this;
+        sweptTree.m_deferedcollide = true;             // a moved proxy does not search for pairs
         gContactAddedCallback = AdjustMeshEdgeContact; // process-wide; every world sets the same one
     }
 
     ~Impl() {
         for (Body& b : slots) {
             if (b.alive && b.inWorld) {
-                world.removeRigidBody(b.body.get());
+                Detach(b, false);
             }
         }
     }
@@ -385,6 +486,9 @@ struct PhysicsWorld::Impl {
 
     Vec3 Position(const Body& b) const {
         const btTransform& t = b.body->getWorldTransform();
+        if (b.center == Vec3{0.0f}) {
+            return FromBt(t.getOrigin()); // most shapes sit on their origin: no rotation to convert
+        }
         return FromBt(t.getOrigin()) - FromBt(t.getRotation()) * b.center;
     }
 
@@ -394,8 +498,20 @@ struct PhysicsWorld::Impl {
         }
         const int group = static_cast<int>(1u << b.layer);
         const int mask = static_cast<int>(settings.collisionMatrix.Mask(b.layer));
-        world.addRigidBody(b.body.get(), group, mask);
         b.inWorld = true;
+        if (IsSwept(b)) {
+            btVector3 low;
+            btVector3 high;
+            SweptBounds(b, low, high);
+            b.body->setBroadphaseHandle(sweptTree.createProxy(low, high, b.shape.shape->getShapeType(),
+                                                              b.body.get(), group, mask, &dispatcher));
+            b.swept = true;
+            b.sweptIndex = static_cast<uint32_t>(swept.size());
+            swept.push_back(static_cast<uint32_t>(b.body->getUserIndex()));
+            ++sweptOnLayer[static_cast<size_t>(b.layer)];
+            return;
+        }
+        world.addRigidBody(b.body.get(), group, mask);
         if (b.motion == MotionType::Dynamic) {
             b.body->setGravity(b.useGravity ? world.getGravity() : btVector3(0, 0, 0));
             b.body->activate(true);
@@ -406,10 +522,119 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) {
             return;
         }
-        world.removeRigidBody(b.body.get());
+        if (b.swept) {
+            sweptTree.destroyProxy(b.body->getBroadphaseHandle(), &dispatcher);
+            b.body->setBroadphaseHandle(nullptr);
+            const uint32_t last = swept.back();
+            swept[b.sweptIndex] = last;
+            slots[last].sweptIndex = b.sweptIndex;
+            swept.pop_back();
+            --sweptOnLayer[static_cast<size_t>(b.layer)];
+            b.swept = false;
+        } else {
+            world.removeRigidBody(b.body.get());
+        }
         b.inWorld = false;
         if (byRemoval) {
             tracker.Remove(b.userId, pendingEvents);
+        }
+    }
+
+    // The layers that some swept trigger is on.
+    uint32_t SweptLayers() const {
+        uint32_t layers = 0;
+        for (size_t i = 0; i < sweptOnLayer.size(); ++i) {
+            layers |= sweptOnLayer[i] > 0 ? 1u << i : 0u;
+        }
+        return layers;
+    }
+
+    // A swept trigger's box, grown as Bullet grows the boxes of its world's objects.
+    static void SweptBounds(const Body& b, btVector3& low, btVector3& high) {
+        b.shape.shape->getAabb(b.body->getWorldTransform(), low, high);
+        const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= grow;
+        high += grow;
+    }
+
+    // After a teleport or a move: the body's box in its tree, so that queries see the new pose.
+    void UpdateBounds(Body& b) {
+        if (!b.inWorld) {
+            return;
+        }
+        if (!b.swept) {
+            world.updateSingleAabb(b.body.get());
+            return;
+        }
+        btVector3 low;
+        btVector3 high;
+        SweptBounds(b, low, high);
+        sweptTree.setAabb(b.body->getBroadphaseHandle(), low, high, &dispatcher);
+    }
+
+    // A ray through the world and, where the callback's layers meet a swept trigger's, the swept
+    // triggers' tree.
+    void RayTest(const btVector3& from, const btVector3& to, uint32_t layerMask,
+                 btCollisionWorld::RayResultCallback& callback) {
+        world.rayTest(from, to, callback);
+        if ((layerMask & SweptLayers()) != 0 && (to - from).length2() > btScalar(0)) {
+            TreeRay ray(from, to, callback);
+            sweptTree.rayTest(from, to, ray);
+        }
+    }
+
+    // Bullet's narrow phase between two objects, as its world would run it for their pair: touching
+    // when a point is inside (within kGroundTouch of a ground plane, as CollectContacts counts it).
+    bool Touching(const btCollisionObject& a, const btCollisionObject& b) {
+        const btCollisionObjectWrapper wrapA(nullptr, a.getCollisionShape(), &a, a.getWorldTransform(), -1,
+                                             -1);
+        const btCollisionObjectWrapper wrapB(nullptr, b.getCollisionShape(), &b, b.getWorldTransform(), -1,
+                                             -1);
+        sweptManifold.clearManifold();
+        sweptManifold.setBodies(&a, &b);
+        sweptManifold.setContactBreakingThreshold(
+            std::min(a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                     b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold)));
+        sweptManifold.setContactProcessingThreshold(
+            std::min(a.getContactProcessingThreshold(), b.getContactProcessingThreshold()));
+        btCollisionAlgorithm* algorithm =
+            dispatcher.findAlgorithm(&wrapA, &wrapB, &sweptManifold, BT_CONTACT_POINT_ALGORITHMS);
+        if (algorithm == nullptr) {
+            return false;
+        }
+        DeepestPoint result(&wrapA, &wrapB);
+        result.setPersistentManifold(&sweptManifold);
+        algorithm->processCollision(&wrapA, &wrapB, world.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+        sweptManifold.clearManifold();
+        const bool onGround = a.getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE ||
+                              b.getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE;
+        return result.deepest < (onGround ? kGroundTouch : 0.0f);
+    }
+
+    // The swept triggers' contacts of this step, from the poses Bullet's narrow phase just used.
+    void SweptContacts() {
+        sweptContacts.clear();
+        const uint32_t sweptLayers = SweptLayers();
+        for (const uint32_t slot : swept) {
+            const Body& s = slots[slot];
+            btBroadphaseProxy* own = s.body->getBroadphaseHandle();
+            sweptCandidates.clear();
+            PairCandidates gather(own, filter, sweptCandidates);
+            broadphase.aabbTest(own->m_aabbMin, own->m_aabbMax, gather);
+            if ((static_cast<uint32_t>(own->m_collisionFilterMask) & sweptLayers) != 0) {
+                sweptTree.aabbTest(own->m_aabbMin, own->m_aabbMax, gather);
+            }
+            for (const btCollisionObject* other : sweptCandidates) {
+                if (dispatcher.needsCollision(s.body.get(), other) && Touching(*s.body, *other)) {
+                    ContactTracker::Contact c;
+                    c.a = s.userId;
+                    c.b = slots[static_cast<size_t>(other->getUserIndex())].userId;
+                    c.trigger = true;
+                    sweptContacts.push_back(c);
+                }
+            }
         }
     }
 
@@ -581,6 +806,8 @@ struct PhysicsWorld::Impl {
                                        [](const Approach& l, const Approach& r) { return l.key == r.key; }),
                            approachNext.end());
         std::swap(approach, approachNext);
+        contacts.insert(contacts.end(), sweptContacts.begin(), sweptContacts.end());
+        sweptContacts.clear();
         for (Body& b : slots) {
             if (!b.alive || !b.inWorld || !b.continuous || !b.trigger || b.motion == MotionType::Static) {
                 continue;
@@ -598,7 +825,8 @@ struct PhysicsWorld::Impl {
             }
             sweepHits.clear();
             SweepRay ray(b.body.get(), slotGroups, sweepHits);
-            world.rayTest(b.previousCentre, to, ray);
+            RayTest(b.previousCentre, to,
+                    static_cast<uint32_t>(b.body->getBroadphaseHandle()->m_collisionFilterMask), ray);
             for (const btCollisionObject* hit : sweepHits) {
                 const Body& other = slots[static_cast<size_t>(hit->getUserIndex())];
                 ContactTracker::Contact c;
@@ -891,7 +1119,14 @@ bool PhysicsWorld::SetContinuousTrigger(PhysicsHandle handle, bool continuous) {
     if (b == nullptr) {
         return false;
     }
-    b->continuous = continuous;
+    if (b->continuous != continuous) {
+        const bool wasSwept = Impl::IsSwept(*b);
+        b->continuous = continuous;
+        if (Impl::IsSwept(*b) != wasSwept) {
+            b->continuous = !continuous;
+            impl_->Reinsert(*b, [&] { b->continuous = continuous; });
+        }
+    }
     return true;
 }
 
@@ -1085,7 +1320,7 @@ bool PhysicsWorld::SetTransform(PhysicsHandle handle, const Vec3& position, cons
     // A move asked for in the same step still happens, from the new pose: game code may both write
     // its transform (a turn) and move its body in one step.
     if (b->inWorld) {
-        impl_->world.updateSingleAabb(b->body.get());
+        impl_->UpdateBounds(*b);
         if (b->motion != MotionType::Kinematic) {
             b->body->activate(true);
         }
@@ -1101,6 +1336,17 @@ Vec3 PhysicsWorld::GetPosition(PhysicsHandle handle) const {
 Quat PhysicsWorld::GetRotation(PhysicsHandle handle) const {
     const Impl::Body* b = impl_->Get(handle);
     return b != nullptr ? FromBt(b->body->getWorldTransform().getRotation()) : math::kIdentity;
+}
+
+bool PhysicsWorld::GetPose(PhysicsHandle handle, Vec3& position, Quat& rotation) const {
+    const Impl::Body* b = impl_->Get(handle);
+    if (b == nullptr || !b->enabled) {
+        return false;
+    }
+    const btTransform& t = b->body->getWorldTransform();
+    rotation = FromBt(t.getRotation());
+    position = FromBt(t.getOrigin()) - rotation * b->center;
+    return true;
 }
 
 Aabb PhysicsWorld::GetBounds(PhysicsHandle handle) const {
@@ -1139,6 +1385,22 @@ float PhysicsWorld::GetFixedStep() const {
     return impl_->settings.fixedStep;
 }
 
+size_t PhysicsWorld::SharedPairCount() const {
+    return static_cast<size_t>(impl_->pairCache.getNumOverlappingPairs());
+}
+
+size_t PhysicsWorld::SharedObjectCount() const {
+    return static_cast<size_t>(impl_->world.getNumCollisionObjects());
+}
+
+size_t PhysicsWorld::SweptObjectCount() const {
+    return impl_->swept.size();
+}
+
+size_t PhysicsWorld::TouchingPairCount() const {
+    return impl_->tracker.TouchingCount();
+}
+
 void PhysicsWorld::Step() {
     Impl& w = *impl_;
     w.events.clear();
@@ -1157,13 +1419,15 @@ void PhysicsWorld::Step() {
             b.moveRotation.reset();
             if (b.motion == MotionType::Dynamic) {
                 b.body->activate(true);
-            } else if (b.motion == MotionType::Static) {
-                w.world.updateSingleAabb(b.body.get());
+            } else if (b.motion == MotionType::Static || b.swept) {
+                w.UpdateBounds(b); // Bullet's step places only the bodies of its own world
             }
         }
         b.velocityBeforeStep = b.body->getLinearVelocity();
     }
     const float dt = w.settings.fixedStep;
+    w.sweptContacts.clear();
+    w.sweptTree.m_sets[0].optimizeIncremental(1);
     w.world.stepSimulation(dt, 1, dt);
     w.world.updateAabbs(); // queries between steps see the integrated poses
     w.CollectContacts();
@@ -1226,6 +1490,9 @@ void PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, uint32_t laye
                   [&](SphereCandidates& collector, const btVector3& c) {
                       const btVector3 extent(radius, radius, radius);
                       w.broadphase.aabbTest(c - extent, c + extent, collector);
+                      if ((layerMask & w.SweptLayers()) != 0) {
+                          w.sweptTree.aabbTest(c - extent, c + extent, collector);
+                      }
                   });
 }
 
@@ -1260,7 +1527,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction / length * distance);
     ClosestRay ray(from, to, layerMask, includeTriggers);
-    impl_->world.rayTest(from, to, ray);
+    impl_->RayTest(from, to, layerMask, ray);
     if (!ray.hasHit()) {
         return std::nullopt;
     }

@@ -20,6 +20,10 @@
 //   scale by (1 − distance/radius) and have no upward bias; radius ≤ 0 means full strength at any
 //   distance; a body whose centre of mass is the explosion centre is not pushed.
 // - Drag d is applied as a velocity factor 1/(1 + d·step) per step (Bullet damping derived from it).
+// - Kinematic continuous triggers (the shots in flight, placed anew every step) are kept out of the
+//   shared broadphase: they make no pairs there, and each step tests each of them once against what
+//   its box meets, with Bullet's narrow phase and the same filter and touch rule as a pair. Queries
+//   and rays find them as before; a kinematic body kept out reports no velocity from its moves.
 // - Not for use from several threads; not re-entrant from inside Step().
 
 #include "platform/core/Math.h"
@@ -94,6 +98,8 @@ public:
     bool SetTransform(PhysicsHandle handle, const Vec3& position, const Quat& rotation);
     Vec3 GetPosition(PhysicsHandle handle) const;
     Quat GetRotation(PhysicsHandle handle) const;
+    // Both at once, for an enabled object (false, and nothing written, for a disabled or invalid one).
+    bool GetPose(PhysicsHandle handle, Vec3& position, Quat& rotation) const;
     // World-space box around the shape at its current pose.
     Aabb GetBounds(PhysicsHandle handle) const;
     Vec3 ClosestPointOnBounds(PhysicsHandle handle, const Vec3& point) const;
@@ -101,6 +107,14 @@ public:
     void SetCollisionMatrix(const CollisionMatrix& matrix);
     const CollisionMatrix& GetCollisionMatrix() const;
     float GetFixedStep() const;
+
+    // Figures of the broadphase (for tests and benchmarks): the pairs Bullet's shared tree keeps, the
+    // objects in that tree, and the kinematic continuous triggers kept out of it (see the contract).
+    size_t SharedPairCount() const;
+    size_t SharedObjectCount() const;
+    size_t SweptObjectCount() const;
+    // Pairs touching after the last step (trigger and solid).
+    size_t TouchingPairCount() const;
 
     void Step();
     // Valid until the next Step(); removal exits produced meanwhile wait for the next Step().

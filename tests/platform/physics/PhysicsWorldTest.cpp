@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -368,13 +370,36 @@ TEST_F(PhysicsWorldTest, TriggerPairs) {
          Grouped(Body(2, cube, MotionType::Dynamic, {0.5f, 5, 0}), 9), ""},
         {"different groups", Grouped(Trigger(1, cube, MotionType::Kinematic, {0, 5, 0}), 9),
          Grouped(Body(2, cube, MotionType::Dynamic, {0.5f, 5, 0}), 8), "Enter(1,2) "},
+        {"kinematic trigger in a capsule",
+         Trigger(1, ShapeDesc::Sphere(0.15f), MotionType::Kinematic, {0.5f, 5, 0}),
+         Body(2, ShapeDesc::Capsule(0.4f, 2), MotionType::Kinematic, {0, 5, 0}), "Enter(1,2) "},
+        {"kinematic trigger by a capsule",
+         Trigger(1, ShapeDesc::Sphere(0.15f), MotionType::Kinematic, {0.56f, 5, 0}),
+         Body(2, ShapeDesc::Capsule(0.4f, 2), MotionType::Dynamic, {0, 5, 0}), ""},
+        {"kinematic trigger in a mesh",
+         Trigger(1, ShapeDesc::Sphere(0.3f), MotionType::Kinematic, {1, 0.2f, 1}),
+         Body(2, Quad(), MotionType::Static, {0, 0, 0}), "Enter(1,2) "},
+        {"kinematic trigger over a mesh",
+         Trigger(1, ShapeDesc::Sphere(0.3f), MotionType::Kinematic, {1, 0.32f, 1}),
+         Body(2, Quad(), MotionType::Static, {0, 0, 0}), ""},
+        // A wide floor is a ground plane: within a millimetre counts as touching.
+        {"kinematic trigger on the ground",
+         Trigger(1, ShapeDesc::Sphere(0.5f), MotionType::Kinematic, {0, 0.5005f, 0}), Floor(2),
+         "Enter(1,2) "},
+        {"kinematic trigger above the ground",
+         Trigger(1, ShapeDesc::Sphere(0.5f), MotionType::Kinematic, {0, 0.51f, 0}), Floor(2), ""},
     };
-    for (const Case& c : cases) {
-        PhysicsWorld w;
-        ASSERT_TRUE(w.Create(c.first).valid()) << c.name;
-        ASSERT_TRUE(w.Create(c.second).valid()) << c.name;
-        w.Step();
-        EXPECT_EQ(Describe(w.Events()), c.expected) << c.name;
+    // Kinematic continuous triggers (shots) are tested outside the shared broadphase: the same pairs.
+    for (const bool continuous : {false, true}) {
+        for (Case c : cases) {
+            c.first.continuousTrigger = continuous;
+            c.second.continuousTrigger = continuous;
+            PhysicsWorld w;
+            ASSERT_TRUE(w.Create(c.first).valid()) << c.name;
+            ASSERT_TRUE(w.Create(c.second).valid()) << c.name;
+            w.Step();
+            EXPECT_EQ(Describe(w.Events()), c.expected) << c.name << (continuous ? ", continuous" : "");
+        }
     }
 }
 
@@ -491,6 +516,66 @@ TEST_F(PhysicsWorldTest, SlowContinuousTriggerStillMeetsAThinWall) {
     }
     EXPECT_NE(events.find("Enter(7,50)"), std::string::npos) << events;
     EXPECT_NE(events.find("Exit(7,50)"), std::string::npos) << events;
+}
+
+TEST_F(PhysicsWorldTest, ShotsStayOutOfTheSharedBroadphaseAndStillHit) {
+    // A crowd of capsules on a floor, a wall beyond it, and shots flying through the crowd into the
+    // wall: the shared tree's pairs are the crowd's own, whatever the shots do.
+    const auto crowd = [](PhysicsWorld& w) {
+        w.Create(Floor(1));
+        w.Create(Body(2, ShapeDesc::Box({20, 4, 0.5f}), MotionType::Static, {0, 2, 8}));
+        for (uint32_t i = 0; i < 20; ++i) {
+            const Vec3 at{static_cast<float>(i % 5) * 1.5f - 3.0f, 1.0f, static_cast<float>(i / 5) * 1.5f};
+            w.Create(Body(10 + i, ShapeDesc::Capsule(0.4f, 2), MotionType::Dynamic, at));
+        }
+    };
+    PhysicsWorld alone;
+    crowd(alone);
+    PhysicsWorld w;
+    crowd(w);
+    std::vector<PhysicsHandle> shots;
+    for (uint32_t i = 0; i < 30; ++i) {
+        BodyDesc shot = Trigger(
+            100 + i, ShapeDesc::Sphere(0.15f), MotionType::Kinematic,
+            {static_cast<float>(i % 10) * 0.7f - 3.0f, 1.0f + static_cast<float>(i / 10) * 0.3f, -2.0f});
+        shot.continuousTrigger = true;
+        shots.push_back(w.Create(shot));
+    }
+    w.Step(); // the crowd settles on the floor in both worlds
+    alone.Step();
+    ASSERT_EQ(w.SweptObjectCount(), 30u);
+    EXPECT_EQ(w.SharedObjectCount(), alone.SharedObjectCount());
+    std::vector<uint32_t> hitWall;
+    int hitFighters = 0;
+    for (int step = 1; step <= 25; ++step) {
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const Vec3 p = w.GetPosition(shots[i]);
+            w.MovePosition(shots[i], {p.x, p.y, p.z + 0.6f}); // 30 m/s
+        }
+        w.Step();
+        alone.Step();
+        EXPECT_EQ(w.SharedPairCount(), alone.SharedPairCount()) << "step " << step;
+        for (const PhysicsEvent& e : w.Events()) {
+            if (e.type == PhysicsEventType::TriggerEnter && e.userA == 2) {
+                hitWall.push_back(e.userB);
+            }
+            hitFighters += e.type == PhysicsEventType::TriggerEnter && e.userA >= 10 && e.userA < 30 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(hitWall.size(), shots.size()); // every shot reached the wall
+    EXPECT_GT(hitFighters, 0);
+
+    // Queries and rays find them; switching one off, or making it a plain trigger, moves it.
+    const Vec3 first = w.GetPosition(shots[0]);
+    const std::vector<uint32_t> near = w.OverlapSphere(first, 0.05f, kAllLayers, true);
+    EXPECT_NE(std::find(near.begin(), near.end(), 100u), near.end());
+    const std::optional<RayHit> ray = w.Raycast(first - Vec3{0, 0.5f, 0}, {0, 1, 0}, 10.0f, kAllLayers, true);
+    ASSERT_TRUE(ray.has_value());
+    EXPECT_EQ(ray->userId, 100u);
+    w.SetEnabled(shots[0], false);
+    w.SetContinuousTrigger(shots[1], false);
+    EXPECT_EQ(w.SweptObjectCount(), 28u);
+    EXPECT_EQ(w.SharedObjectCount(), alone.SharedObjectCount() + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
