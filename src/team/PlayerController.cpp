@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Vibration.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
@@ -238,7 +239,7 @@ void PlayerController::FixedUpdate() {
     // A member runs after its point but not through what stands between: it slides along fences,
     // walls and crates and stays on the walkable field (its point may lie beyond a wall the squad's
     // centre runs along).
-    plan_.next = TeamController::HoldOnField(plan_.from, plan_.next);
+    plan_.next = WayToPoint(plan_.from, plan_.next, plan_.point->position());
     Rigidbody* body = Rb();
     if (body != nullptr) {
         body->SetVelocity(Vec3{0.0f});
@@ -267,6 +268,38 @@ void PlayerController::FixedUpdate() {
             transform().SetRotation(rotation);
         }
     }
+}
+
+Vec3 PlayerController::WayToPoint(const Vec3& from, const Vec3& wanted, const Vec3& point) {
+    const Vec3 held = TeamController::HoldOnField(from, wanted);
+    const Vec3 toPoint{point.x - from.x, 0.0f, point.z - from.z};
+    const float step = glm::length(Vec3{wanted.x - from.x, 0.0f, wanted.z - from.z});
+    if (glm::length(toPoint) <= maxDistanceFromPoint || step <= math::kEpsilon) {
+        wayRoundSteps_ = 0;
+        return held;
+    }
+    // Far from its point and held where it stands (pressed into a corner or the tip of a wedge between
+    // two obstacles, or head on into a wall): the straight step would hold it there for good, so it
+    // takes the shortest way over the field for a while, as the squad's steering does.
+    const float moved = glm::length(Vec3{held.x - from.x, 0.0f, held.z - from.z});
+    if (moved < step * kHeldShare) {
+        wayRoundSteps_ = kWayRoundSteps;
+    }
+    if (wayRoundSteps_ <= 0) {
+        return held;
+    }
+    --wayRoundSteps_;
+    const std::optional<Vec3> corner = NavMesh::NextCorner(from, point, TeamController::kFieldReach);
+    if (!corner) {
+        return held;
+    }
+    const Vec3 toCorner{corner->x - from.x, 0.0f, corner->z - from.z};
+    const float length = glm::length(toCorner);
+    if (length <= math::kEpsilon) {
+        return held;
+    }
+    return TeamController::HoldOnField(from, from + toCorner * (std::min(step, length) / length) +
+                                                 Vec3{0.0f, wanted.y - from.y, 0.0f});
 }
 
 void PlayerController::LetGoOfTarget() {

@@ -26,7 +26,8 @@ class Transform;
 // created) is kinematic, shows pickableMat, has its body collider off and its pick-up trigger on, and
 // this component disabled, so it neither moves nor fights. ChangeToTeamObj makes it a member for good:
 // tagged "Player", layer "Team", dynamic. A member (enabled by the roster) closes on its follow point
-// every physics step by at most followSpeed, turns to the squad's heading (or toward its point when
+// every physics step by at most followSpeed (held on the walkable field, and round what stands between
+// when that holds it still far from its point), turns to the squad's heading (or toward its point when
 // farther than maxDistanceFromPoint), picks a bot from the roster's enemiesList — preferring one whose
 // isUnderAttackCount is 0 — turns to it and fires its gun while it is within the roster's fireRadius.
 // Its death removes it from the roster; the dead body (with its death effect) stays 2 s. A member that
@@ -109,6 +110,15 @@ private:
         float animationSpeed = 0.0f;
         Aim aim;
     };
+    // A member held still by what stands between it and a far point follows the way round for this
+    // many physics steps; held means moved less than this share of its step.
+    static constexpr int kWayRoundSteps = 50;
+    static constexpr float kHeldShare = 0.25f;
+
+    static int64_t CurrentStep();
+    // Where this step takes the member from `from` towards `wanted` (its straight step to `point`):
+    // held on the field, and round obstacles once the straight step no longer carries it.
+    Vec3 WayToPoint(const Vec3& from, const Vec3& wanted, const Vec3& point);
     Aim AimAt(GameObject* enemy, const Vec3& position, const Quat& rotation, float range, float dt) const;
     // Fires and animates as aimed, then lets go of a target out of range and picks the next one.
     void Attack(const Aim& aim);
@@ -124,6 +134,7 @@ private:
     SubscriptionId deathSubscription_ = 0;
     SubscriptionId botDeathSubscription_ = 0;
     StepPlan plan_;
+    int wayRoundSteps_ = 0; // physics steps left on the way round (see WayToPoint)
 };
 
 } // namespace rs

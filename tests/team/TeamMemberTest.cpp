@@ -169,5 +169,29 @@ TEST_F(Member, ClosesOnItsPointByFollowSpeedPerStep) {
     EXPECT_NEAR(glm::length(member->transform().position()), 0.0f, 1e-4f) << "snaps onto the point";
 }
 
+// A member far from its point with a wall head on between them (a straight step only presses it into
+// the wall, as at the tip of a wedge between a crate and a house) goes round the wall's end to its
+// point instead of standing there for good.
+TEST_F(Member, GoesRoundAWallBetweenItAndAFarPoint) {
+    Load(R"({"name": "Ground", "position": [0, -0.25, 0],
+             "components": [{"type": "NavMeshSurface", "size": [30, 0.5, 30]},
+                            {"type": "BoxCollider", "size": [30, 0.5, 30]}]},
+            {"name": "Wall", "position": [0, 1, 4],
+             "components": [{"type": "NavMeshObstacle", "size": [8, 2, 1]},
+                            {"type": "BoxCollider", "size": [8, 2, 1]}]})");
+    const float speed = member->followSpeed;
+    member->followSpeed = 0.0f;
+    member->transform().SetPosition({0, 0, 8});
+    t.PhysicsSteps(1); // the teleport lands
+    member->followSpeed = speed;
+    t.PhysicsSteps(20);
+    EXPECT_GT(member->transform().position().z, 4.5f) << "it cannot go through the wall";
+    t.PhysicsSteps(200);
+    const Vec3 point = member->PointToFollow()->position();
+    EXPECT_LT(glm::distance(member->transform().position(), point), 0.5f)
+        << "held behind the wall at " << member->transform().position().x << ", "
+        << member->transform().position().z;
+}
+
 } // namespace
 } // namespace rs
