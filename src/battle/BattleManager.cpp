@@ -150,9 +150,11 @@ void BattleManager::OnBotSpawned(GameObject& bot) {
             if (nicks.empty()) {
                 label->text = kNoNick;
             } else {
+                // Mapped by hand, not by std::uniform_int_distribution, whose mapping differs between
+                // standard libraries: the same seed names the same bots in every build.
                 std::mt19937 generator(Random::NewSeed());
-                std::uniform_int_distribution<size_t> pick(0, nicks.size() - 1);
-                const size_t index = pick(generator);
+                const size_t index =
+                    static_cast<size_t>((static_cast<uint64_t>(generator()) * nicks.size()) >> 32);
                 label->text = nicks[index];
                 nicks.erase(nicks.begin() + static_cast<std::ptrdiff_t>(index));
             }

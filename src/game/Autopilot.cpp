@@ -181,6 +181,7 @@ std::string Autopilot::LevelName(const Engine& engine) const {
 
 void Autopilot::OnFrame(Engine& engine, int64_t frame) {
     const float dt = frame == 0 ? 0.0f : engine.time().unscaledDeltaTime;
+    frames_ = frame + 1;
     if (done_) {
         return;
     }
@@ -889,6 +890,7 @@ std::string Autopilot::Summary() const {
             << std::setprecision(1) << r.seconds << " s of game time\n";
     }
     out.unsetf(std::ios::floatfield);
+    out << "autopilot: " << frames_ << " frame(s) run\n";
     out << "autopilot: " << purchases_ << " unit(s) bought, " << merges_ << " merge(s), " << moves_
         << " tidy-up move(s) (" << swaps_ << " swap(s))\n";
     out << "autopilot: cash shown on screen: " << (cashShown_.empty() ? "none seen" : cashShown_) << '\n';

@@ -117,8 +117,8 @@ public:
         int dropped = 0;
     };
     std::map<std::string, SoundCount> SoundsPlayed() const;
-    // What happened: each level's result and game seconds, levels won and lost, the cash shown, the
-    // events sent, the sounds played, the pictures written.
+    // What happened: each level's result and game seconds, levels won and lost, the frames run, the
+    // cash shown, the events sent, the sounds played, the pictures written.
     std::string Summary() const;
 
     static const char* ViewName(View view);
@@ -156,6 +156,7 @@ private:
     std::string LevelName(const Engine& engine) const;
 
     Options options_;
+    int64_t frames_ = 0; // frames of the run so far (the end frame, once it is over)
     View view_ = View::None;
     int sceneIndex_ = -1;
     uint32_t sceneMarker_ = 0; // instance id of the scene's "Canvas", to notice reloads of one scene

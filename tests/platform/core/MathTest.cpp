@@ -1,5 +1,6 @@
 #include "platform/core/Math.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace rs::math {
@@ -70,6 +71,44 @@ TEST(MathTest, ScalarHelpers) {
     EXPECT_FLOAT_EQ(DeltaAngle(10.0f, 350.0f), -20.0f);
     ExpectNear(Normalized(Vec3{0, 0, 0}), {0, 0, 0}, "no NaN from a zero vector");
     ExpectNear(ClampMagnitude(Vec3{3, 4, 0}, 1.0f), {0.6f, 0.8f, 0}, "clamp magnitude");
+}
+
+// The single-precision functions are the double ones rounded (FloatFunctions.cpp), whichever C
+// library the build has: these arguments are ones where glibc's own float functions round the other
+// way (and emscripten's differ elsewhere), so a build that falls back on its C library's own fails
+// here before the two builds play different battles.
+TEST(MathTest, FloatFunctionsAreTheDoubleOnesRounded) {
+    struct Case {
+        const char* what;
+        float x;
+        float y;
+        float (*single)(float, float);
+        double (*twice)(double, double);
+    };
+    const Case cases[] = {
+        {"sin", -9.99997044f, 0.0f, [](float x, float) { return std::sin(x); },
+         [](double x, double) { return std::sin(x); }},
+        {"cos", -9.91261959f, 0.0f, [](float x, float) { return std::cos(x); },
+         [](double x, double) { return std::cos(x); }},
+        {"tan", -9.99977016f, 0.0f, [](float x, float) { return std::tan(x); },
+         [](double x, double) { return std::tan(x); }},
+        {"asin", -0.999919987f, 0.0f, [](float x, float) { return std::asin(x); },
+         [](double x, double) { return std::asin(x); }},
+        {"acos", -0.999446964f, 0.0f, [](float x, float) { return std::acos(x); },
+         [](double x, double) { return std::acos(x); }},
+        {"atan2", -9.99866962f, 0.300033271f, [](float y, float x) { return std::atan2(y, x); },
+         [](double y, double x) { return std::atan2(y, x); }},
+        {"exp", -9.99948978f, 0.0f, [](float x, float) { return std::exp(x); },
+         [](double x, double) { return std::exp(x); }},
+        {"pow", 0.3002415f, -9.99034023f, [](float x, float y) { return std::pow(x, y); },
+         [](double x, double y) { return std::pow(x, y); }},
+    };
+    for (const Case& c : cases) {
+        // Through volatile, so that the compiler cannot work the value out itself.
+        volatile float x = c.x;
+        volatile float y = c.y;
+        EXPECT_EQ(c.single(x, y), static_cast<float>(c.twice(x, y))) << c.what;
+    }
 }
 
 } // namespace
