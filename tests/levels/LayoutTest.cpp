@@ -6,8 +6,11 @@
 #include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
+#include "merge/MergeSystem.h"
 #include "platform/core/SceneDumper.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/SaveSystem.h"
 
@@ -163,6 +166,59 @@ protected:
         }
     }
 
+    // With the highest unit on every cell of the merge grid, no unit's drawn body lies under a control
+    // of the screen canvas (the level strip's captions above the top row, the buttons below the last).
+    void ExpectUnitsClearOfControls(const std::string& screen) {
+        MergeSystem* merge = MergeSystem::instance();
+        ASSERT_NE(merge, nullptr);
+        std::vector<GameObject*> units;
+        ASSERT_FALSE(merge->levelObjs.empty());
+        const GameObject* highest = merge->levelObjs.back().Get();
+        ASSERT_NE(highest, nullptr);
+        for (size_t i = 0; i < merge->cells.size(); ++i) {
+            const Cell* cell = merge->cells[i].Get();
+            ASSERT_NE(cell, nullptr);
+            const Transform& at = cell->spawnPoint ? *cell->spawnPoint : cell->transform();
+            GameObject* unit = t.world().Instantiate(*highest, at.position(), at.rotation());
+            ASSERT_NE(unit, nullptr);
+            unit->name = "Unit" + std::to_string(i);
+            units.push_back(unit);
+        }
+        t.Frame();
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const std::vector<Control> controls =
+            Controls(t.world(), {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        for (GameObject* unit : units) {
+            UiRect drawn{Vec2(1e9f), Vec2(-1e9f)};
+            for (const MeshRenderer* renderer : unit->GetComponentsInChildren<MeshRenderer>()) {
+                const Bounds b = renderer->bounds();
+                if (!renderer->enabled() || b.Max().y < 0.0f)
+                    continue; // a part put away under the floor (a muzzle flash between shots) is not seen
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                                    corner & 4 ? 1.0f : -1.0f};
+                    const Vec2 at{camera->WorldToScreenPoint(b.center + sign * b.extents)};
+                    drawn.min = glm::min(drawn.min, at);
+                    drawn.max = glm::max(drawn.max, at);
+                }
+            }
+            ASSERT_LT(drawn.min.x, drawn.max.x) << unit->name << " draws nothing";
+            for (const Control& c : controls) {
+                const Vec2 lo = glm::max(drawn.min, c.rect.min);
+                const Vec2 hi = glm::min(drawn.max, c.rect.max);
+                EXPECT_FALSE(hi.x - lo.x > 1.0f && hi.y - lo.y > 1.0f)
+                    << screen << ": " << unit->name << " at (" << drawn.min.x << ", " << drawn.min.y
+                    << ") - (" << drawn.max.x << ", " << drawn.max.y << ") is drawn under " << c.path
+                    << " at (" << c.rect.min.x << ", " << c.rect.min.y << ") - (" << c.rect.max.x << ", "
+                    << c.rect.max.y << ")";
+            }
+        }
+        for (GameObject* unit : units)
+            t.world().Destroy(unit);
+        t.Frame();
+    }
+
     void Show(const std::string& path) {
         GameObject* object = FindAnywhere(t.world(), path);
         ASSERT_NE(object, nullptr) << path;
@@ -180,6 +236,7 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     t.Get<LevelStrip>("Canvas/LevelStrip")->Refresh();
     t.Frame();
     ExpectFits("the merge grid in the middle of the cycle");
+    ExpectUnitsClearOfControls("the merge grid in the middle of the cycle");
     SettingsPanel* settings = t.Get<SettingsPanel>("Canvas/Settings");
     ASSERT_NE(settings, nullptr);
     settings->Open();
