@@ -2,12 +2,16 @@
 #include "WholeGame.h"
 #include "flow/BattleHud.h"
 #include "flow/IndicatorManager.h"
+#include "flow/LevelCatalog.h"
 #include "flow/LevelStrip.h"
 #include "flow/SettingsPanel.h"
 #include "flow/UIManager.h"
 #include "game/GameModules.h"
+#include "merge/MergeSystem.h"
 #include "platform/core/SceneDumper.h"
 #include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/SaveSystem.h"
 
@@ -113,6 +117,35 @@ std::vector<Control> Controls(World& world, const Vec2& screen) {
     return controls;
 }
 
+// The screen rectangle around what `object` and its children draw, seen by `camera`; empty (min above
+// max) when nothing is drawn. A part put away under the floor (a muzzle flash between shots) is not seen.
+UiRect DrawnRect(const GameObject& object, const Camera& camera) {
+    UiRect drawn{Vec2(1e9f), Vec2(-1e9f)};
+    for (const MeshRenderer* renderer : object.GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = renderer->bounds();
+        if (!renderer->enabled() || b.Max().y < 0.0f)
+            continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 sign{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f};
+            const Vec2 at{camera.WorldToScreenPoint(b.center + sign * b.extents)};
+            drawn.min = glm::min(drawn.min, at);
+            drawn.max = glm::max(drawn.max, at);
+        }
+    }
+    return drawn;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+    const Vec2 lo = glm::max(a.min, b.min);
+    const Vec2 hi = glm::min(a.max, b.max);
+    return hi.x - lo.x > 1.0f && hi.y - lo.y > 1.0f;
+}
+
+std::string Text(const UiRect& r) {
+    return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ") - (" +
+           std::to_string(r.max.x) + ", " + std::to_string(r.max.y) + ")";
+}
+
 class LayoutTest : public ::testing::TestWithParam<ScreenShape> {
 protected:
     LayoutTest() : t(Options()) {}
@@ -163,6 +196,43 @@ protected:
         }
     }
 
+    // With the highest unit on every cell of the merge grid, no unit's drawn body lies under a control
+    // of the screen canvas (the level strip's captions above the top row, the buttons below the last).
+    void ExpectUnitsClearOfControls(const std::string& screen) {
+        MergeSystem* merge = MergeSystem::instance();
+        ASSERT_NE(merge, nullptr);
+        std::vector<GameObject*> units;
+        ASSERT_FALSE(merge->levelObjs.empty());
+        const GameObject* highest = merge->levelObjs.back().Get();
+        ASSERT_NE(highest, nullptr);
+        for (size_t i = 0; i < merge->cells.size(); ++i) {
+            const Cell* cell = merge->cells[i].Get();
+            ASSERT_NE(cell, nullptr);
+            const Transform& at = cell->spawnPoint ? *cell->spawnPoint : cell->transform();
+            GameObject* unit = t.world().Instantiate(*highest, at.position(), at.rotation());
+            ASSERT_NE(unit, nullptr);
+            unit->name = "Unit" + std::to_string(i);
+            units.push_back(unit);
+        }
+        t.Frame();
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const std::vector<Control> controls =
+            Controls(t.world(), {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
+        for (GameObject* unit : units) {
+            const UiRect drawn = DrawnRect(*unit, *camera);
+            ASSERT_LT(drawn.min.x, drawn.max.x) << unit->name << " draws nothing";
+            for (const Control& c : controls) {
+                EXPECT_FALSE(Overlap(drawn, c.rect))
+                    << screen << ": " << unit->name << " at " << Text(drawn) << " is drawn under " << c.path
+                    << " at " << Text(c.rect);
+            }
+        }
+        for (GameObject* unit : units)
+            t.world().Destroy(unit);
+        t.Frame();
+    }
+
     void Show(const std::string& path) {
         GameObject* object = FindAnywhere(t.world(), path);
         ASSERT_NE(object, nullptr) << path;
@@ -180,6 +250,7 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     t.Get<LevelStrip>("Canvas/LevelStrip")->Refresh();
     t.Frame();
     ExpectFits("the merge grid in the middle of the cycle");
+    ExpectUnitsClearOfControls("the merge grid in the middle of the cycle");
     SettingsPanel* settings = t.Get<SettingsPanel>("Canvas/Settings");
     ASSERT_NE(settings, nullptr);
     settings->Open();
@@ -262,6 +333,46 @@ TEST_P(LayoutTest, EveryScreenFitsAndNothingOverlaps) {
     t.Frame(2);
     ExpectFits("the win screen");
 }
+
+// Held sideways the screen is wide and short: the boss's bar across the top would lie over the far end
+// of the arena, where the boss and his guards wait. It sits beside the pause button instead, clear of
+// the boss, his guards and the arena's far wall as each boss level starts.
+using SidewaysBossTest = LayoutTest;
+
+TEST_P(SidewaysBossTest, TheBossBarLeavesTheFarEndInSight) {
+    int bosses = 0;
+    for (const int index : t.engine().PlayOrder()) {
+        if (!LevelCatalog::Describe(index).boss)
+            continue;
+        ++bosses;
+        const std::string level = t.engine().Scenes()[static_cast<size_t>(index)].name;
+        ASSERT_TRUE(t.engine().LoadSceneNow(index)) << level;
+        t.Frame(3);
+        const GameObject* bar = t.Find("Canvas/BossBar");
+        ASSERT_TRUE(bar != nullptr && bar->activeInHierarchy()) << level << " shows no boss bar";
+        const UiRect barRect = bar->GetComponent<RectTransform>()->screenRect();
+        const Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        std::vector<std::string> inSight{"Boss", "Rails/Back"};
+        for (const GameObject* root : t.world().Roots()) {
+            if (root->name.starts_with("Guard_"))
+                inSight.push_back(root->name);
+        }
+        for (const std::string& path : inSight) {
+            const GameObject* object = t.Find(path);
+            ASSERT_NE(object, nullptr) << level << ": " << path;
+            const UiRect drawn = DrawnRect(*object, *camera);
+            EXPECT_FALSE(Overlap(drawn, barRect)) << level << ": the boss bar at " << Text(barRect)
+                                                  << " covers " << path << " at " << Text(drawn);
+        }
+    }
+    EXPECT_GT(bosses, 0) << "no boss level in the play order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sideways, SidewaysBossTest, ::testing::Values(kShapes[5], kShapes[6]),
+                         [](const ::testing::TestParamInfo<ScreenShape>& shape) {
+                             return Name(shape.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndTablets, LayoutTest, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<ScreenShape>& shape) {
