@@ -168,6 +168,10 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     long allocations = 0;
     std::vector<long> frameAllocations;
     frameAllocations.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<long> frameBulletAllocations;
+    frameBulletAllocations.reserve(static_cast<size_t>(state.max_iterations));
+    // RS_ALLOC_TRACE=1: a backtrace of every allocation over the second half of the frames, on stderr.
+    const bool trace = std::getenv("RS_ALLOC_TRACE") != nullptr;
     double shots = 0.0;
     double alive = 0.0;
     double pairs = 0.0;
@@ -184,6 +188,9 @@ void BM_WorstBattleFrame(benchmark::State& state) {
             swept += static_cast<double>(physics->world().SweptObjectCount());
             touching += static_cast<double>(physics->world().TouchingPairCount());
         }
+        if (trace && frameAllocations.size() == static_cast<size_t>(state.max_iterations) / 2) {
+            test::heap::TraceTo(2);
+        }
         state.ResumeTiming();
         test::heap::Reset();
         test::heap::SetCounting(true);
@@ -196,6 +203,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         test::heap::SetCounting(false);
         allocations += test::heap::Allocations();
         frameAllocations.push_back(test::heap::Allocations());
+        frameBulletAllocations.push_back(test::heap::BulletAllocations());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
@@ -226,16 +234,24 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["swept_shots"] = swept / frames;
     state.counters["touching_pairs"] = touching / frames;
     // The steady part: the second half of the measured frames, and how many frames allocate at all.
+    // Bullet's own (malloc through its aligned allocator) are counted apart.
+    test::heap::TraceTo(-1);
     long lateAllocations = 0;
     long allocatingFrames = 0;
+    long bulletAllocations = 0;
+    long lateBulletAllocations = 0;
+    const size_t half = frameAllocations.size() / 2;
     for (size_t i = 0; i < frameAllocations.size(); ++i) {
-        lateAllocations += i >= frameAllocations.size() / 2 ? frameAllocations[i] : 0;
+        lateAllocations += i >= half ? frameAllocations[i] : 0;
         allocatingFrames += frameAllocations[i] > 0 ? 1 : 0;
+        bulletAllocations += frameBulletAllocations[i];
+        lateBulletAllocations += i >= half ? frameBulletAllocations[i] : 0;
     }
-    state.counters["allocs_per_frame_late"] =
-        static_cast<double>(lateAllocations) /
-        static_cast<double>(frameAllocations.size() - frameAllocations.size() / 2);
+    const double lateFrames = static_cast<double>(frameAllocations.size() - half);
+    state.counters["allocs_per_frame_late"] = static_cast<double>(lateAllocations) / lateFrames;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["bullet_allocs_per_frame"] = static_cast<double>(bulletAllocations) / frames;
+    state.counters["bullet_allocs_per_frame_late"] = static_cast<double>(lateBulletAllocations) / lateFrames;
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {
@@ -253,6 +269,7 @@ void RegisterFrames() {
 } // namespace rs
 
 int main(int argc, char** argv) {
+    rs::test::heap::CountBullet(); // before the first physics world
     rs::RegisterFrames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
