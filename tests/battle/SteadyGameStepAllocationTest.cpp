@@ -7,6 +7,7 @@
 #include "HeapCounter.h"
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
+#include "platform/physics/BulletBlockPool.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
 #include "team/BaseCharacter.h"
@@ -87,7 +88,8 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
 }
 
 // Whole frames of an armed battle (squad, hunting bots, a tower and its owner, shots and hit effects,
-// every system on) that has reached its size: no frame allocates in the game's own code. Fighters are
+// every system on) that has reached its size: no frame allocates, in the game's own code nor in
+// Bullet's. Fighters are
 // topped up between frames so that the battle stays that size.
 TEST(SteadyGameStep, WholeFramesOfASteadyArmedBattleAllocateNothing) {
     test::TestEngine t;
@@ -122,6 +124,8 @@ TEST(SteadyGameStep, WholeFramesOfASteadyArmedBattleAllocateNothing) {
     }
     long allocations = 0;
     int allocatingFrames = 0;
+    const long bulletRequests = BulletBlockPool::Requests();
+    const long bulletHeap = BulletBlockPool::HeapBlocks();
     for (int frame = 0; frame < 120; ++frame) {
         topUp();
         test::heap::Reset();
@@ -134,6 +138,10 @@ TEST(SteadyGameStep, WholeFramesOfASteadyArmedBattleAllocateNothing) {
     test::heap::TraceTo(-1);
     EXPECT_EQ(allocations, 0) << "in " << allocatingFrames << " of 120 frames";
     EXPECT_GT(t.world().FindObjectsOfType<BaseAmmo>().size(), 20u); // shots did fly
+    // Bullet's own (malloc, not operator new): bodies left and entered the world again, and every
+    // block they took was one freed before.
+    EXPECT_GT(BulletBlockPool::Requests() - bulletRequests, 100);
+    EXPECT_EQ(BulletBlockPool::HeapBlocks() - bulletHeap, 0);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "HeapCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <atomic>
 #include <cstdlib>
 #include <execinfo.h>
@@ -10,7 +9,6 @@
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
-std::atomic<long> gBulletAllocations{0};
 std::atomic<int> gTraceFd{-1};
 thread_local bool tTracing = false;
 
@@ -34,16 +32,6 @@ void Count() {
     }
 }
 
-void* BulletAlloc(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
-        Trace();
-    }
-    return std::malloc(size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
 } // namespace
 
 namespace rs::test::heap {
@@ -58,13 +46,6 @@ long Allocations() {
 }
 void Reset() {
     gAllocations.store(0);
-    gBulletAllocations.store(0);
-}
-void CountBullet() {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
-}
-long BulletAllocations() {
-    return gBulletAllocations.load();
 }
 void TraceTo(int fd) {
     if (fd >= 0) {

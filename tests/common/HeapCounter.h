@@ -10,10 +10,6 @@ bool Counting();
 // Allocations counted since the last Reset.
 long Allocations();
 void Reset();
-// Also counts Bullet's own allocations (it allocates with malloc through its aligned allocator, not
-// operator new) while counting is on; call before the first physics world is made.
-void CountBullet();
-long BulletAllocations();
 // Writes a backtrace of every counted allocation to the file descriptor `fd` (-1: none), to find
 // where a count comes from.
 void TraceTo(int fd);
