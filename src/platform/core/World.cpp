@@ -472,7 +472,10 @@ void World::DestroyNow(GameObject& object) {
     if (object.destroying_) {
         return;
     }
+    // The list of the subtree in storage kept from the last removal (a removal inside OnDestroy
+    // finds it taken and makes its own).
     std::vector<GameObject*> subtree;
+    subtree.swap(subtreeScratch_);
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->destroying_ = true;
@@ -505,6 +508,10 @@ void World::DestroyNow(GameObject& object) {
     RemoveRoot(object);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         DeleteObject(**it);
+    }
+    subtree.clear();
+    if (subtree.capacity() > subtreeScratch_.capacity()) {
+        subtree.swap(subtreeScratch_);
     }
 }
 

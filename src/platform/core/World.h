@@ -160,6 +160,7 @@ private:
     // made a node for every death), sorted when it is searched.
     std::vector<const Component*> deadComponents_;
     bool deadSorted_ = true;
+    std::vector<GameObject*> subtreeScratch_;
     bool IsDead(const Component* component);
     void MarkDead(const Component* component);
     struct PendingDestroy {
