@@ -30,19 +30,32 @@ struct alignas(std::max_align_t) Header {
 };
 constexpr std::size_t kHeader = sizeof(Header);
 
-// Size classes are powers of two from 64 bytes to 64 KiB (header included); the lists keep only what
-// Bullet freed. Larger blocks (a level's mesh trees, the arrays of a huge world) go back to the heap,
-// so that a level's memory is not held after it.
-constexpr std::size_t kSmallestShift = 6;
-constexpr std::size_t kClasses = 11;
+// Size classes (header included): every 16 bytes up to 1 KiB, carved one after another from 64 KiB
+// slabs (a tree's nodes and proxies lie together as malloc would put them), then powers of two up to
+// 64 KiB, each its own malloc. The lists keep only what Bullet freed. Larger blocks (a level's mesh
+// trees, the arrays of a huge world) go back to the heap, so that a level's memory is not held after it.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargestCarved = 1024;
+constexpr std::size_t kCarvedClasses = kLargestCarved / kStep;
+constexpr std::size_t kSlab = 64 * 1024;
+constexpr std::size_t kLargestKept = 64 * 1024;
+constexpr std::size_t kClasses = kCarvedClasses + 6; // 2, 4, 8, 16, 32 and 64 KiB
 constexpr std::uint32_t kNotKept = kClasses;
 
 std::size_t ClassOf(std::size_t total) {
-    std::size_t sizeClass = 0;
-    while ((std::size_t{1} << (kSmallestShift + sizeClass)) < total) {
+    if (total <= kLargestCarved) {
+        return (total + kStep - 1) / kStep - 1;
+    }
+    std::size_t sizeClass = kCarvedClasses;
+    for (std::size_t bytes = 2 * kLargestCarved; bytes < total; bytes *= 2) {
         ++sizeClass;
     }
     return sizeClass;
+}
+
+std::size_t BytesOf(std::size_t sizeClass) {
+    return sizeClass < kCarvedClasses ? (sizeClass + 1) * kStep
+                                      : 2 * kLargestCarved << (sizeClass - kCarvedClasses);
 }
 
 struct FreeBlock {
@@ -51,6 +64,8 @@ struct FreeBlock {
 
 std::mutex gMutex;
 std::array<FreeBlock*, kClasses> gFree{};
+unsigned char* gSlab = nullptr; // the rest of the slab being carved
+std::size_t gSlabLeft = 0;
 std::atomic<long> gRequests{0};
 std::atomic<long> gHeapBlocks{0};
 std::atomic<bool> gInstalled{false};
@@ -83,27 +98,46 @@ void* BulletBlockPool::Allocate(std::size_t size) {
         gHeapBlocks.fetch_add(1, std::memory_order_relaxed);
         return std::malloc(size);
     }
-    const std::size_t sizeClass = ClassOf(size + kHeader);
-    if (sizeClass >= kClasses) {
+    const std::size_t total = size + kHeader;
+    Header* header = nullptr;
+    if (total > kLargestKept) {
         gHeapBlocks.fetch_add(1, std::memory_order_relaxed);
-        auto* header = static_cast<Header*>(std::malloc(size + kHeader));
+        header = static_cast<Header*>(std::malloc(total));
         if (header == nullptr) {
             return nullptr;
         }
         header->sizeClass = kNotKept;
         return reinterpret_cast<unsigned char*>(header) + kHeader;
     }
+    const std::size_t sizeClass = ClassOf(total);
+    const std::size_t bytes = BytesOf(sizeClass);
     {
         const std::lock_guard<std::mutex> lock(gMutex);
         if (FreeBlock* block = gFree[sizeClass]) {
             gFree[sizeClass] = block->next;
             return block;
         }
+        if (sizeClass < kCarvedClasses) {
+            if (gSlabLeft < bytes) {
+                // What is left of the old slab is too small for this class: it stays unused.
+                gHeapBlocks.fetch_add(1, std::memory_order_relaxed);
+                gSlab = static_cast<unsigned char*>(std::malloc(kSlab));
+                gSlabLeft = gSlab != nullptr ? kSlab : 0;
+                if (gSlab == nullptr) {
+                    return nullptr;
+                }
+            }
+            header = reinterpret_cast<Header*>(gSlab);
+            gSlab += bytes;
+            gSlabLeft -= bytes;
+        }
     }
-    gHeapBlocks.fetch_add(1, std::memory_order_relaxed);
-    auto* header = static_cast<Header*>(std::malloc(std::size_t{1} << (kSmallestShift + sizeClass)));
     if (header == nullptr) {
-        return nullptr;
+        gHeapBlocks.fetch_add(1, std::memory_order_relaxed);
+        header = static_cast<Header*>(std::malloc(bytes));
+        if (header == nullptr) {
+            return nullptr;
+        }
     }
     header->sizeClass = static_cast<std::uint32_t>(sizeClass);
     return reinterpret_cast<unsigned char*>(header) + kHeader;
