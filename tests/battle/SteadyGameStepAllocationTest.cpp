@@ -89,8 +89,7 @@ TEST(SteadyGameStep, ASteadyGameStepAllocatesNothingInTheSquadAndTheBots) {
 
 // Whole frames of an armed battle (squad, hunting bots, a tower and its owner, shots and hit effects,
 // every system on) that has reached its size: no frame allocates, in the game's own code nor in
-// Bullet's. Fighters are
-// topped up between frames so that the battle stays that size.
+// Bullet's. Fighters are topped up between frames so that the battle stays that size.
 TEST(SteadyGameStep, WholeFramesOfASteadyArmedBattleAllocateNothing) {
     test::TestEngine t;
     test::RegisterSquadModules(t);
