@@ -19,6 +19,7 @@
 #include "battle/TowerManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/BulletBlockPool.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projection.h"
@@ -168,6 +169,13 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     long allocations = 0;
     std::vector<long> frameAllocations;
     frameAllocations.reserve(static_cast<size_t>(state.max_iterations));
+    // Bullet's own: what it asked its allocator for, and what of that reached the heap.
+    std::vector<long> frameBulletRequests;
+    std::vector<long> frameBulletHeap;
+    frameBulletRequests.reserve(static_cast<size_t>(state.max_iterations));
+    frameBulletHeap.reserve(static_cast<size_t>(state.max_iterations));
+    // RS_ALLOC_TRACE=1: a backtrace of every allocation over the second half of the frames, on stderr.
+    const bool trace = std::getenv("RS_ALLOC_TRACE") != nullptr;
     double shots = 0.0;
     double alive = 0.0;
     double pairs = 0.0;
@@ -184,9 +192,14 @@ void BM_WorstBattleFrame(benchmark::State& state) {
             swept += static_cast<double>(physics->world().SweptObjectCount());
             touching += static_cast<double>(physics->world().TouchingPairCount());
         }
+        if (trace && frameAllocations.size() == static_cast<size_t>(state.max_iterations) / 2) {
+            test::heap::TraceTo(2);
+        }
         state.ResumeTiming();
         test::heap::Reset();
         test::heap::SetCounting(true);
+        const long bulletRequests = BulletBlockPool::Requests();
+        const long bulletHeap = BulletBlockPool::HeapBlocks();
         const double cpuStart = ThreadMicros();
         const auto start = std::chrono::steady_clock::now();
         battle.t.Frame();
@@ -196,6 +209,8 @@ void BM_WorstBattleFrame(benchmark::State& state) {
         test::heap::SetCounting(false);
         allocations += test::heap::Allocations();
         frameAllocations.push_back(test::heap::Allocations());
+        frameBulletRequests.push_back(BulletBlockPool::Requests() - bulletRequests);
+        frameBulletHeap.push_back(BulletBlockPool::HeapBlocks() - bulletHeap);
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(micros.begin(), micros.end());
@@ -226,16 +241,28 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["swept_shots"] = swept / frames;
     state.counters["touching_pairs"] = touching / frames;
     // The steady part: the second half of the measured frames, and how many frames allocate at all.
+    test::heap::TraceTo(-1);
     long lateAllocations = 0;
     long allocatingFrames = 0;
+    long bulletRequests = 0;
+    long bulletHeap = 0;
+    long lateBulletHeap = 0;
+    const size_t half = frameAllocations.size() / 2;
     for (size_t i = 0; i < frameAllocations.size(); ++i) {
-        lateAllocations += i >= frameAllocations.size() / 2 ? frameAllocations[i] : 0;
+        lateAllocations += i >= half ? frameAllocations[i] : 0;
         allocatingFrames += frameAllocations[i] > 0 ? 1 : 0;
+        bulletRequests += frameBulletRequests[i];
+        bulletHeap += frameBulletHeap[i];
+        lateBulletHeap += i >= half ? frameBulletHeap[i] : 0;
     }
-    state.counters["allocs_per_frame_late"] =
-        static_cast<double>(lateAllocations) /
-        static_cast<double>(frameAllocations.size() - frameAllocations.size() / 2);
+    const double lateFrames = static_cast<double>(frameAllocations.size() - half);
+    state.counters["allocs_per_frame_late"] = static_cast<double>(lateAllocations) / lateFrames;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    // Bullet's allocations (malloc through its allocator, not operator new): asked for, and taken from
+    // the heap rather than from the blocks it freed before.
+    state.counters["bullet_allocs_per_frame"] = static_cast<double>(bulletRequests) / frames;
+    state.counters["bullet_heap_per_frame"] = static_cast<double>(bulletHeap) / frames;
+    state.counters["bullet_heap_per_frame_late"] = static_cast<double>(lateBulletHeap) / lateFrames;
 }
 // RS_FRAMES=N measures N frames instead of 2,000 (quick looks at the 4× battle).
 void RegisterFrames() {

@@ -2,17 +2,36 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
+std::atomic<int> gTraceFd{-1};
+thread_local bool tTracing = false;
+
+void Trace() {
+    const int fd = gTraceFd.load(std::memory_order_relaxed);
+    if (fd >= 0 && !tTracing) {
+        tTracing = true;
+        void* frames[24];
+        const int depth = backtrace(frames, 24);
+        backtrace_symbols_fd(frames, depth, fd);
+        static const char kEnd[] = "--\n";
+        (void)!write(fd, kEnd, sizeof kEnd - 1);
+        tTracing = false;
+    }
+}
 
 void Count() {
     if (gCounting.load(std::memory_order_relaxed)) {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        Trace();
     }
 }
+
 } // namespace
 
 namespace rs::test::heap {
@@ -27,6 +46,13 @@ long Allocations() {
 }
 void Reset() {
     gAllocations.store(0);
+}
+void TraceTo(int fd) {
+    if (fd >= 0) {
+        void* frames[1];
+        backtrace(frames, 1); // loads the unwinder now, not inside a counted allocation
+    }
+    gTraceFd.store(fd);
 }
 } // namespace rs::test::heap
 

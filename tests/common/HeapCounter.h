@@ -10,5 +10,8 @@ bool Counting();
 // Allocations counted since the last Reset.
 long Allocations();
 void Reset();
+// Writes a backtrace of every counted allocation to the file descriptor `fd` (-1: none), to find
+// where a count comes from.
+void TraceTo(int fd);
 
 } // namespace rs::test::heap

@@ -395,7 +395,7 @@ void World::RunStarts() {
     // Start may create objects whose components then start in the same pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* component = pendingStart_[i];
-        if (!component || component->started_ || deadComponents_.count(component)) {
+        if (!component || component->started_ || IsDead(component)) {
             continue;
         }
         if (!component->isActiveAndEnabled()) {
@@ -458,7 +458,7 @@ void World::DestroyComponentNow(Component& component) {
     if (onComponentDestroyed_) {
         onComponentDestroyed_(component);
     }
-    deadComponents_.insert(&component);
+    MarkDead(&component);
     index_.RemoveComponent(component);
     auto& list = component.gameObject_->components_;
     const auto it =
@@ -472,7 +472,10 @@ void World::DestroyNow(GameObject& object) {
     if (object.destroying_) {
         return;
     }
+    // The list of the subtree in storage kept from the last removal (a removal inside OnDestroy
+    // finds it taken and makes its own).
     std::vector<GameObject*> subtree;
+    subtree.swap(subtreeScratch_);
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->destroying_ = true;
@@ -497,7 +500,7 @@ void World::DestroyNow(GameObject& object) {
             if (onComponentDestroyed_) {
                 onComponentDestroyed_(*c);
             }
-            deadComponents_.insert(c.get());
+            MarkDead(c.get());
         }
     }
     // OnDestroy may have re-parented things; detach the subtree root and delete children first.
@@ -505,6 +508,10 @@ void World::DestroyNow(GameObject& object) {
     RemoveRoot(object);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         DeleteObject(**it);
+    }
+    subtree.clear();
+    if (subtree.capacity() > subtreeScratch_.capacity()) {
+        subtree.swap(subtreeScratch_);
     }
 }
 
@@ -537,9 +544,25 @@ void World::CompactLists() {
     if (deadComponents_.empty()) {
         return;
     }
-    std::erase_if(behaviours_, [this](Component* c) { return deadComponents_.count(c) != 0; });
-    std::erase_if(pendingStart_, [this](Component* c) { return c && deadComponents_.count(c) != 0; });
+    std::erase_if(behaviours_, [this](Component* c) { return IsDead(c); });
+    std::erase_if(pendingStart_, [this](Component* c) { return c && IsDead(c); });
     deadComponents_.clear();
+}
+
+bool World::IsDead(const Component* component) {
+    if (deadComponents_.empty()) {
+        return false;
+    }
+    if (!deadSorted_) {
+        std::sort(deadComponents_.begin(), deadComponents_.end());
+        deadSorted_ = true;
+    }
+    return std::binary_search(deadComponents_.begin(), deadComponents_.end(), component);
+}
+
+void World::MarkDead(const Component* component) {
+    deadComponents_.push_back(component);
+    deadSorted_ = false;
 }
 
 void World::FlushDestroyed(double gameTime) {
@@ -630,7 +653,7 @@ void World::Clear() {
 void World::BroadcastApplicationFocus(bool focus) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c && !deadComponents_.count(c) && c->isActiveAndEnabled()) {
+        if (c && !IsDead(c) && c->isActiveAndEnabled()) {
             Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focus); });
         }
     }
@@ -639,7 +662,7 @@ void World::BroadcastApplicationFocus(bool focus) {
 void World::BroadcastApplicationPause(bool paused) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c && !deadComponents_.count(c) && c->isActiveAndEnabled()) {
+        if (c && !IsDead(c) && c->isActiveAndEnabled()) {
             Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
         }
     }
@@ -648,7 +671,7 @@ void World::BroadcastApplicationPause(bool paused) {
 void World::BroadcastApplicationQuit() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c && !deadComponents_.count(c) && c->isActiveAndEnabled()) {
+        if (c && !IsDead(c) && c->isActiveAndEnabled()) {
             Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
         }
     }

@@ -156,7 +156,13 @@ private:
     int flushDepth_ = 0;
     std::vector<Component*> behaviours_;
     std::vector<Component*> pendingStart_;
-    std::unordered_set<const Component*> deadComponents_;
+    // Components destroyed since the lists were last compacted: a vector kept between frames (a set
+    // made a node for every death), sorted when it is searched.
+    std::vector<const Component*> deadComponents_;
+    bool deadSorted_ = true;
+    std::vector<GameObject*> subtreeScratch_;
+    bool IsDead(const Component* component);
+    void MarkDead(const Component* component);
     struct PendingDestroy {
         ObjectHandle handle;
         double due;

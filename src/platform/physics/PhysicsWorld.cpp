@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/Log.h"
+#include "platform/physics/BulletBlockPool.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/GroundPlaneShape.h"
 #include "platform/physics/IndexedPairCache.h"
@@ -841,7 +842,8 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
 
-PhysicsWorld::PhysicsWorld(const Settings& settings) : impl_(std::make_unique<Impl>(settings)) {
+PhysicsWorld::PhysicsWorld(const Settings& settings)
+    : impl_((BulletBlockPool::Install(), std::make_unique<Impl>(settings))) {
     if (!(settings.fixedStep > 0.0f) || !Finite(settings.fixedStep)) {
         Log::Error("PhysicsWorld: fixed step must be positive; using 0.02");
         impl_->settings.fixedStep = 0.02f;
