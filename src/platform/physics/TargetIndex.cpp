@@ -54,6 +54,12 @@ void TargetIndex::Build(const PhysicsWorld& world, const std::vector<PhysicsHand
     }
     entries_.clear();
     loose_.clear();
+    // Storage for the most this set can need (loose ones up to a new grid, cells up to about one an
+    // object plus the two rows of a long thin grid), so that building again allocates nothing.
+    entries_.reserve(objects.size());
+    loose_.reserve(objects.size() / 4 + 9);
+    cellStart_.reserve(objects.size() + 2 * kMaxCellsPerAxis + 2);
+    fill_.reserve(cellStart_.capacity());
     reach_ = 0.0f;
     float maxX = 0.0f;
     float maxZ = 0.0f;
