@@ -15,6 +15,13 @@ namespace {
 constexpr float kMargin = 0.01f;
 constexpr int kMaxCellsPerAxis = 256;
 
+// At least `size`, growing by doubling (a set that grows by one now and then reallocates rarely).
+template <class T> void Reserve(std::vector<T>& v, size_t size) {
+    if (v.capacity() < size) {
+        v.reserve(std::max(size, v.capacity() * 2));
+    }
+}
+
 } // namespace
 
 void TargetIndex::Refresh(const PhysicsWorld& world, const std::vector<PhysicsHandle>& objects,
@@ -56,10 +63,10 @@ void TargetIndex::Build(const PhysicsWorld& world, const std::vector<PhysicsHand
     loose_.clear();
     // Storage for the most this set can need (loose ones up to a new grid, cells up to about one an
     // object plus the two rows of a long thin grid), so that building again allocates nothing.
-    entries_.reserve(objects.size());
-    loose_.reserve(objects.size() / 4 + 9);
-    cellStart_.reserve(objects.size() + 2 * kMaxCellsPerAxis + 2);
-    fill_.reserve(cellStart_.capacity());
+    Reserve(entries_, objects.size());
+    Reserve(loose_, objects.size() / 4 + 9);
+    Reserve(cellStart_, objects.size() + 2 * kMaxCellsPerAxis + 2);
+    Reserve(fill_, cellStart_.capacity());
     reach_ = 0.0f;
     float maxX = 0.0f;
     float maxZ = 0.0f;
