@@ -235,7 +235,7 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["swept_shots"] = swept / frames;
     state.counters["touching_pairs"] = touching / frames;
     // The tagged target queries (auto-aim and scans): how many, the targets each hands to the exact
-    // test, and the grids built per physics step.
+    // test, and the grids built per physics step (one per pair of tags asked for).
     if (PhysicsSystem* physics = PhysicsSystem::Current()) {
         const PhysicsSystem::TargetFigures after = physics->TaggedFigures();
         const double queries = static_cast<double>(after.queries - targetsBefore.queries);
@@ -247,6 +247,8 @@ void BM_WorstBattleFrame(benchmark::State& state) {
             queries > 0.0 ? static_cast<double>(after.tested - targetsBefore.tested) / queries : 0.0;
         state.counters["target_grids_per_step"] =
             steps > 0.0 ? static_cast<double>(after.builds - targetsBefore.builds) / steps : 0.0;
+        // What a query tested before the grid: every "Bot" and "Mark" collider.
+        state.counters["tagged_targets"] = static_cast<double>(physics->TaggedBodies("Bot", "Mark").size());
     }
     // The steady part: the second half of the measured frames, and how many frames allocate at all.
     long lateAllocations = 0;
