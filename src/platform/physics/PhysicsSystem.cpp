@@ -111,6 +111,18 @@ PhysicsSystem::TaggedList& PhysicsSystem::Tagged(std::string_view tag, std::stri
     return *list;
 }
 
+void PhysicsSystem::BodyChanged(const Collider& collider) {
+    // Only a collider of a kept list's tags makes that list stale: the shots made and spent all
+    // battle long leave the lists alone (an object retagged later counts as a tag change).
+    const std::string& tag = collider.gameObject().tag();
+    for (const TaggedList& list : tagged_) {
+        if (list.tag == tag || list.otherTag == tag) {
+            ++bodyChanges_;
+            return;
+        }
+    }
+}
+
 const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view tag,
                                                               std::string_view otherTag) {
     return Tagged(tag, otherTag).bodies;
@@ -249,7 +261,7 @@ void PhysicsSystem::CreateBody(Collider& collider) {
     }
     collider.handle_ = handle;
     collider.transform().AddBoundColliders(1);
-    ++bodyChanges_;
+    BodyChanged(collider);
     collider.syncedVersion_ = t.Version();
     collider.syncedLayer_ = desc.layer;
     ApplyBodySettings(collider);
@@ -354,7 +366,7 @@ void PhysicsSystem::OnComponentDestroyed(Component& component) {
         colliders_.erase(IdOf(*c));
         if (c->handle_.valid()) {
             c->transform().AddBoundColliders(-1);
-            ++bodyChanges_;
+            BodyChanged(*c);
         }
         world_.Destroy(c->handle_);
         c->handle_ = {};

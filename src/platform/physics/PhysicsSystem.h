@@ -53,7 +53,7 @@ public:
     uint64_t SyncedColliderVisits() const { return syncVisits_; }
     // The bodies of every collider whose own object is tagged `tag` or `otherTag`, active or not, for
     // PhysicsWorld::OverlapSphereAmong: kept per pair of tags and gathered again only after a
-    // collider got or lost its body or an object's tag changed.
+    // collider of one of those tags got or lost its body or an object's tag changed.
     const std::vector<PhysicsHandle>& TaggedBodies(std::string_view tag, std::string_view otherTag);
     // Physics::OverlapSphereTagged's answer, from a grid over those bodies (TargetIndex) kept per
     // pair of tags: only the bodies near the sphere are tested. Call after SyncTransforms.
@@ -115,7 +115,8 @@ private:
     std::vector<uint32_t> answerIds_;
     TargetFigures figures_;
     std::vector<GameObject*> taggedScratch_;
-    uint64_t bodyChanges_ = 0; // a collider got or lost its body
+    void BodyChanged(const Collider& collider);
+    uint64_t bodyChanges_ = 0; // a collider of a kept list's tags got or lost its body
     uint64_t syncVisits_ = 0;
 };
 

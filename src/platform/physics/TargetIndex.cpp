@@ -118,13 +118,13 @@ void TargetIndex::Build(const PhysicsWorld& world, const std::vector<PhysicsHand
     cellsX_ = std::min(kMaxCellsPerAxis, static_cast<int>(width / cellSize_) + 1);
     cellsZ_ = std::min(kMaxCellsPerAxis, static_cast<int>(depth / cellSize_) + 1);
     cellStart_.assign(static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsZ_) + 1, 0);
-    for (const Entry& e : entries_) {
+    for (Entry& e : entries_) {
         if (e.inCell) {
             int cx = 0;
             int cz = 0;
             CellOf(e.x, e.z, cx, cz);
-            ++cellStart_[static_cast<size_t>(cz) * static_cast<size_t>(cellsX_) + static_cast<size_t>(cx) +
-                         1];
+            e.cell = static_cast<uint32_t>(cz) * static_cast<uint32_t>(cellsX_) + static_cast<uint32_t>(cx);
+            ++cellStart_[e.cell + 1];
         }
     }
     for (size_t i = 1; i < cellStart_.size(); ++i) {
@@ -133,13 +133,8 @@ void TargetIndex::Build(const PhysicsWorld& world, const std::vector<PhysicsHand
     cellEntries_.resize(placed);
     fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (e.inCell) {
-            int cx = 0;
-            int cz = 0;
-            CellOf(e.x, e.z, cx, cz);
-            cellEntries_[fill_[static_cast<size_t>(cz) * static_cast<size_t>(cellsX_) +
-                               static_cast<size_t>(cx)]++] = static_cast<uint32_t>(i);
+        if (entries_[i].inCell) {
+            cellEntries_[fill_[entries_[i].cell]++] = static_cast<uint32_t>(i);
         }
     }
 }

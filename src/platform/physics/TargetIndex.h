@@ -47,6 +47,7 @@ private:
         PhysicsHandle handle;
         float x = 0.0f;
         float z = 0.0f;
+        uint32_t cell = 0;   // that cell, while the grid is built
         bool inCell = false; // placed in the cell of (x, z) when the grid was built
         bool loose = false;  // moved since: handed to every query
     };
