@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -152,6 +153,13 @@ Collider* PhysicsSystem::NearestTagged(const Vec3& centre, float radius, std::st
                                        Accept accept, const void* context) {
     const TargetIndex& index = TaggedIndex(tag, otherTag);
     ++figures_.queries;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
+        !std::isfinite(radius) || radius < 0.0f) {
+        // The world refuses such a sphere, and says so once, as it would for the overlap.
+        candidates_.clear();
+        world_.OverlapSphereAmong(candidates_, centre, radius, layerMask, includeTriggers, answerIds_);
+        return nullptr;
+    }
     Collider* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     uint64_t bestOrder = 0;

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -367,6 +368,13 @@ TEST_F(PhysicsSystemTest, TaggedQueriesAnswerAsAFilteredOverlap) {
     t.world().Destroy(t.Find("O5"));
     t.Frame(1);
     check("after a copy, a switch-on and a removal");
+    // A bad sphere is refused by both, each saying so as the plain overlap does.
+    const size_t errors = t.Errors().size();
+    Physics::OverlapSphereTagged({0, 1, 0}, -1.0f, "Bot", "Mark", tagged);
+    EXPECT_TRUE(tagged.empty());
+    EXPECT_EQ(Physics::NearestTagged({0, 1, 0}, -1.0f, "Bot", "Mark", any, nullptr), nullptr);
+    EXPECT_EQ(Physics::NearestTagged({std::nanf(""), 1, 0}, 5.0f, "Bot", "Mark", any, nullptr), nullptr);
+    EXPECT_EQ(t.Errors().size(), errors + 3);
 }
 
 TEST_F(PhysicsSystemTest, RuntimeChangesReachTheWorld) {
