@@ -48,7 +48,8 @@ public:
     // Of OverlapSphereTagged's answer, the collider whose transform's position lies nearest the
     // centre among those `accept` keeps (called with `context`); on equal distances the earlier of
     // the answer's order; colliders at the centre itself are passed over. The grid is searched
-    // outwards from the centre and the search stops once nothing farther can be nearer.
+    // outwards from the centre and the search stops once nothing farther can be nearer. `accept`
+    // only looks (it must not query the physics itself: the search's storage is in use).
     using Accept = bool (*)(const Collider& collider, const void* context);
     static Collider* NearestTagged(const Vec3& centre, float radius, std::string_view tag,
                                    std::string_view otherTag, Accept accept, const void* context,
