@@ -17,6 +17,7 @@
 #include "SquadWorld.h"
 #include "battle/EnemyController.h"
 #include "battle/TowerManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletBlockPool.h"
@@ -182,6 +183,14 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     double sharedObjects = 0.0;
     double swept = 0.0;
     double touching = 0.0;
+    PhysicsSystem::TargetFigures targetsBefore;
+    uint64_t stepsBefore = 0;
+    if (PhysicsSystem* physics = PhysicsSystem::Current()) {
+        targetsBefore = physics->TaggedFigures();
+    }
+    if (Engine* engine = Engine::Current()) {
+        stepsBefore = engine->time().fixedStepCount;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         alive += static_cast<double>(battle.TopUpHealth());
@@ -240,6 +249,22 @@ void BM_WorstBattleFrame(benchmark::State& state) {
     state.counters["broadphase_objects"] = sharedObjects / frames;
     state.counters["swept_shots"] = swept / frames;
     state.counters["touching_pairs"] = touching / frames;
+    // The tagged target queries (auto-aim and scans): how many, the targets each hands to the exact
+    // test, and the grids built per physics step (one per pair of tags asked for).
+    if (PhysicsSystem* physics = PhysicsSystem::Current()) {
+        const PhysicsSystem::TargetFigures after = physics->TaggedFigures();
+        const double queries = static_cast<double>(after.queries - targetsBefore.queries);
+        Engine* engine = Engine::Current();
+        const double steps =
+            engine != nullptr ? static_cast<double>(engine->time().fixedStepCount - stepsBefore) : 0.0;
+        state.counters["target_queries"] = queries / frames;
+        state.counters["targets_tested_per_query"] =
+            queries > 0.0 ? static_cast<double>(after.tested - targetsBefore.tested) / queries : 0.0;
+        state.counters["target_grids_per_step"] =
+            steps > 0.0 ? static_cast<double>(after.builds - targetsBefore.builds) / steps : 0.0;
+        // What a query tested before the grid: every "Bot" and "Mark" collider.
+        state.counters["tagged_targets"] = static_cast<double>(physics->TaggedBodies("Bot", "Mark").size());
+    }
     // The steady part: the second half of the measured frames, and how many frames allocate at all.
     test::heap::TraceTo(-1);
     long lateAllocations = 0;

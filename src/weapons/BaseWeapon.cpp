@@ -99,29 +99,25 @@ float BaseWeapon::ReadyAt() {
 }
 
 void BaseWeapon::AutoAim() {
-    const Vec3 origin = transform().position();
-    const Vec3 forward = transform().forward();
-    const std::string& ownTag = gameObject().tag();
-    // Storage kept by the weapon: a battle's guns aim hundreds of times a second.
-    std::vector<Collider*>& found = aimFound_;
-    std::vector<Collider*>& kept = aimKept_;
-    // Only "Bot" and "Mark" colliders can be kept: the physics answers from its list of those.
-    Physics::OverlapSphereTagged(origin, autoAimDistance, "Bot", "Mark", found, aimMask.value);
-    kept.clear();
-    kept.reserve(found.capacity()); // at most what was found: grows only when that list does
-    for (Collider* c : found) {
-        const GameObject& obj = c->gameObject();
-        if (!(math::Angle(obj.transform().position() - origin, forward) < autoAimAngle)) {
-            continue;
-        }
-        if (obj.tag() == ownTag) {
-            continue;
-        }
-        kept.push_back(c);
-    }
-    if (GameObject* picked = FindClosestObj(kept)) {
+    struct Aim {
+        Vec3 origin;
+        Vec3 forward;
+        float angle;
+        const std::string* ownTag;
+    };
+    const Aim aim{transform().position(), transform().forward(), autoAimAngle, &gameObject().tag()};
+    // Only "Bot" and "Mark" colliders can be kept: the physics searches its grid of those outwards
+    // from the gun, and the nearest kept one (NearestTo's rule) is the target.
+    const Physics::Accept keep = [](const Collider& c, const void* context) {
+        const Aim& a = *static_cast<const Aim*>(context);
+        const GameObject& obj = c.gameObject();
+        return math::Angle(obj.transform().position() - a.origin, a.forward) < a.angle &&
+               obj.tag() != *a.ownTag;
+    };
+    if (Collider* picked =
+            Physics::NearestTagged(aim.origin, autoAimDistance, "Bot", "Mark", keep, &aim, aimMask.value)) {
         const Vec3 p = picked->transform().position();
-        transform().LookAt(Vec3{p.x, origin.y, p.z});
+        transform().LookAt(Vec3{p.x, aim.origin.y, p.z});
     }
 }
 

@@ -97,9 +97,6 @@ private:
     float firstShotShare_ = -1.0f;  // not drawn yet
     bool phased_ = false;
     bool fired_ = false;
-
-    std::vector<Collider*> aimFound_;
-    std::vector<Collider*> aimKept_;
 };
 
 } // namespace rs

@@ -52,13 +52,22 @@ void Physics::OverlapSphereTagged(const Vec3& centre, float radius, std::string_
         return;
     }
     thread_local std::vector<uint32_t> ids;
-    system->world().OverlapSphereAmong(system->TaggedBodies(tag, otherTag), centre, radius, layerMask,
-                                       includeTriggers, ids);
+    system->OverlapTagged(centre, radius, tag, otherTag, layerMask, includeTriggers, ids);
     for (uint32_t id : ids) {
         if (Collider* c = system->FindCollider(id)) {
             out.push_back(c);
         }
     }
+}
+
+Collider* Physics::NearestTagged(const Vec3& centre, float radius, std::string_view tag,
+                                 std::string_view otherTag, Accept accept, const void* context,
+                                 uint32_t layerMask, bool includeTriggers) {
+    PhysicsSystem* system = Synced();
+    if (system == nullptr) {
+        return nullptr;
+    }
+    return system->NearestTagged(centre, radius, tag, otherTag, layerMask, includeTriggers, accept, context);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,

@@ -38,13 +38,22 @@ public:
     static void OverlapSphere(const Vec3& centre, float radius, std::vector<Collider*>& out,
                               uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     // OverlapSphere's answer (the same colliders in the same order) restricted to colliders whose
-    // own object is tagged `tag` or `otherTag` ("" for none), answered from a list of those colliders
-    // that the physics keeps (gathered again only when a collider gets or loses its body or an
-    // object's tag changes) instead of a search of every collider: the squad's auto-aim and target
-    // scans ask hundreds of times a step, among hundreds of shots in flight.
+    // own object is tagged `tag` or `otherTag` ("" for none), answered from a grid over those
+    // colliders that the physics keeps (built at the first such query of a step; see TargetIndex)
+    // instead of a search of every collider: the squad's auto-aim and target scans ask hundreds of
+    // times a step, among hundreds of shots in flight, and each looks only at the targets near it.
     static void OverlapSphereTagged(const Vec3& centre, float radius, std::string_view tag,
                                     std::string_view otherTag, std::vector<Collider*>& out,
                                     uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // Of OverlapSphereTagged's answer, the collider whose transform's position lies nearest the
+    // centre among those `accept` keeps (called with `context`); on equal distances the earlier of
+    // the answer's order; colliders at the centre itself are passed over. The grid is searched
+    // outwards from the centre and the search stops once nothing farther can be nearer. `accept`
+    // only looks (it must not query the physics itself: the search's storage is in use).
+    using Accept = bool (*)(const Collider& collider, const void* context);
+    static Collider* NearestTagged(const Vec3& centre, float radius, std::string_view tag,
+                                   std::string_view otherTag, Accept accept, const void* context,
+                                   uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     // Nearest hit; a ray starting inside a collider does not hit that collider.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,

@@ -10,6 +10,8 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace rs {
@@ -65,8 +67,7 @@ Collider* PhysicsSystem::FindCollider(uint32_t userId) const {
     return it != colliders_.end() ? it->second : nullptr;
 }
 
-const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view tag,
-                                                              std::string_view otherTag) {
+PhysicsSystem::TaggedList& PhysicsSystem::Tagged(std::string_view tag, std::string_view otherTag) {
     TaggedList* list = nullptr;
     for (TaggedList& l : tagged_) {
         if (l.tag == tag && l.otherTag == otherTag) {
@@ -75,15 +76,18 @@ const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view t
         }
     }
     if (list == nullptr) {
-        list = &tagged_.emplace_back(TaggedList{std::string(tag), std::string(otherTag), {}});
+        list = &tagged_.emplace_back();
+        list->tag = tag;
+        list->otherTag = otherTag;
     }
     const World& world = engine_.world();
     if (list->bodyChanges == bodyChanges_ && list->tagChanges == world.TagChanges()) {
-        return list->bodies;
+        return *list;
     }
     list->bodyChanges = bodyChanges_;
     list->tagChanges = world.TagChanges();
-    list->bodies.clear();
+    std::vector<PhysicsHandle>& gathered = taggedGathered_;
+    gathered.clear();
     for (const std::string_view t : {tag, otherTag == tag ? std::string_view{} : otherTag}) {
         if (t.empty()) {
             continue;
@@ -96,12 +100,105 @@ const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view t
             for (const auto& component : object->components()) {
                 const auto* c = dynamic_cast<const Collider*>(component.get());
                 if (c != nullptr && c->handle_.valid()) {
-                    list->bodies.push_back(c->handle_);
+                    gathered.push_back(c->handle_);
                 }
             }
         }
     }
-    return list->bodies;
+    if (gathered != list->bodies) {
+        std::swap(gathered, list->bodies);
+        ++list->content;
+    }
+    return *list;
+}
+
+void PhysicsSystem::BodyChanged(const Collider& collider) {
+    // Only a collider of a kept list's tags makes that list stale: the shots made and spent all
+    // battle long leave the lists alone (an object retagged later counts as a tag change).
+    const std::string& tag = collider.gameObject().tag();
+    for (const TaggedList& list : tagged_) {
+        if (list.tag == tag || list.otherTag == tag) {
+            ++bodyChanges_;
+            return;
+        }
+    }
+}
+
+const std::vector<PhysicsHandle>& PhysicsSystem::TaggedBodies(std::string_view tag,
+                                                              std::string_view otherTag) {
+    return Tagged(tag, otherTag).bodies;
+}
+
+TargetIndex& PhysicsSystem::TaggedIndex(std::string_view tag, std::string_view otherTag) {
+    TaggedList& list = Tagged(tag, otherTag);
+    const uint64_t builds = list.index.Builds();
+    list.index.Refresh(world_, list.bodies, list.content);
+    figures_.builds += list.index.Builds() - builds;
+    return list.index;
+}
+
+void PhysicsSystem::OverlapTagged(const Vec3& centre, float radius, std::string_view tag,
+                                  std::string_view otherTag, uint32_t layerMask, bool includeTriggers,
+                                  std::vector<uint32_t>& ids) {
+    const TargetIndex& index = TaggedIndex(tag, otherTag);
+    candidates_.clear();
+    index.Gather(centre, radius, candidates_);
+    ++figures_.queries;
+    figures_.tested += candidates_.size();
+    world_.OverlapSphereAmong(candidates_, centre, radius, layerMask, includeTriggers, ids);
+}
+
+Collider* PhysicsSystem::NearestTagged(const Vec3& centre, float radius, std::string_view tag,
+                                       std::string_view otherTag, uint32_t layerMask, bool includeTriggers,
+                                       Accept accept, const void* context) {
+    const TargetIndex& index = TaggedIndex(tag, otherTag);
+    ++figures_.queries;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
+        !std::isfinite(radius) || radius < 0.0f) {
+        // The world refuses such a sphere, and says so once, as it would for the overlap.
+        candidates_.clear();
+        world_.OverlapSphereAmong(candidates_, centre, radius, layerMask, includeTriggers, answerIds_);
+        return nullptr;
+    }
+    Collider* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    uint64_t bestOrder = 0;
+    const int rings = index.Rings(centre);
+    for (int ring = 0; ring < rings; ++ring) {
+        candidates_.clear();
+        index.GatherRing(centre, ring, candidates_);
+        if (!candidates_.empty()) {
+            figures_.tested += candidates_.size();
+            world_.OverlapSphereAmong(candidates_, centre, radius, layerMask, includeTriggers, answerIds_);
+            for (const uint32_t id : answerIds_) {
+                Collider* c = FindCollider(id);
+                if (c == nullptr || !accept(*c, context)) {
+                    continue;
+                }
+                const Vec3 offset = c->transform().position() - centre;
+                if (glm::dot(offset, offset) < 1e-10f) {
+                    continue;
+                }
+                const float d = glm::length(offset);
+                const uint64_t order = world_.OrderKey(c->handle_);
+                if (d < bestDistance || (d == bestDistance && order < bestOrder)) {
+                    best = c;
+                    bestDistance = d;
+                    bestOrder = order;
+                }
+            }
+        }
+        // Whatever lies beyond this ring is farther than the best so far, or out of the sphere.
+        const float bound = index.RingBound(centre, ring);
+        if (bestDistance < bound || bound > radius + index.Reach()) {
+            break;
+        }
+    }
+    return best;
+}
+
+PhysicsSystem::TargetFigures PhysicsSystem::TaggedFigures() const {
+    return figures_;
 }
 
 void PhysicsSystem::ColliderEnabled(Collider& collider) {
@@ -172,7 +269,7 @@ void PhysicsSystem::CreateBody(Collider& collider) {
     }
     collider.handle_ = handle;
     collider.transform().AddBoundColliders(1);
-    ++bodyChanges_;
+    BodyChanged(collider);
     collider.syncedVersion_ = t.Version();
     collider.syncedLayer_ = desc.layer;
     ApplyBodySettings(collider);
@@ -277,7 +374,7 @@ void PhysicsSystem::OnComponentDestroyed(Component& component) {
         colliders_.erase(IdOf(*c));
         if (c->handle_.valid()) {
             c->transform().AddBoundColliders(-1);
-            ++bodyChanges_;
+            BodyChanged(*c);
         }
         world_.Destroy(c->handle_);
         c->handle_ = {};

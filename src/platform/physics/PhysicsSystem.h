@@ -13,6 +13,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TargetIndex.h"
 
 #include <cstdint>
 #include <string>
@@ -52,8 +53,26 @@ public:
     uint64_t SyncedColliderVisits() const { return syncVisits_; }
     // The bodies of every collider whose own object is tagged `tag` or `otherTag`, active or not, for
     // PhysicsWorld::OverlapSphereAmong: kept per pair of tags and gathered again only after a
-    // collider got or lost its body or an object's tag changed.
+    // collider of one of those tags got or lost its body or an object's tag changed.
     const std::vector<PhysicsHandle>& TaggedBodies(std::string_view tag, std::string_view otherTag);
+    // Physics::OverlapSphereTagged's answer, from a grid over those bodies (TargetIndex) kept per
+    // pair of tags: only the bodies near the sphere are tested. Call after SyncTransforms.
+    void OverlapTagged(const Vec3& centre, float radius, std::string_view tag, std::string_view otherTag,
+                       uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& ids);
+    // Of the colliders that answer, the one whose transform lies nearest the centre among those
+    // `accept` keeps (the earlier-made on a tie; none at the centre itself), searched outwards
+    // through the grid. Call after SyncTransforms.
+    using Accept = bool (*)(const Collider& collider, const void* context);
+    Collider* NearestTagged(const Vec3& centre, float radius, std::string_view tag, std::string_view otherTag,
+                            uint32_t layerMask, bool includeTriggers, Accept accept, const void* context);
+    // Figures of the tagged queries since the system began (for benchmarks and tests): queries
+    // answered, bodies handed to the world's test, grids built.
+    struct TargetFigures {
+        uint64_t queries = 0;
+        uint64_t tested = 0;
+        uint64_t builds = 0;
+    };
+    TargetFigures TaggedFigures() const;
 
     // Called by the components.
     void ColliderEnabled(Collider& collider);
@@ -85,10 +104,19 @@ private:
         std::vector<PhysicsHandle> bodies;
         uint64_t bodyChanges = ~uint64_t{0};
         uint64_t tagChanges = ~uint64_t{0};
+        uint64_t content = 0; // bumped whenever `bodies` comes out different
+        TargetIndex index;
     };
+    TaggedList& Tagged(std::string_view tag, std::string_view otherTag);
+    TargetIndex& TaggedIndex(std::string_view tag, std::string_view otherTag);
     std::vector<TaggedList> tagged_;
+    std::vector<PhysicsHandle> taggedGathered_; // a list being gathered again, storage kept
+    std::vector<PhysicsHandle> candidates_;     // one query's bodies for the world's test, storage kept
+    std::vector<uint32_t> answerIds_;
+    TargetFigures figures_;
     std::vector<GameObject*> taggedScratch_;
-    uint64_t bodyChanges_ = 0; // a collider got or lost its body
+    void BodyChanged(const Collider& collider);
+    uint64_t bodyChanges_ = 0; // a collider of a kept list's tags got or lost its body
     uint64_t syncVisits_ = 0;
 };
 

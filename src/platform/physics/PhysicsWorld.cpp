@@ -435,7 +435,21 @@ struct PhysicsWorld::Impl {
     std::vector<Approach> approach;
     std::vector<Approach> approachNext;
     std::vector<const btCollisionObject*> sweepHits;
-    std::vector<uint64_t> slotKeys; // per slot: creation serial << 32 | user id
+    std::vector<uint64_t> slotKeys;  // per slot: creation serial << 32 | user id
+    std::vector<uint32_t> boundsLog; // slots whose broadphase box changed since the log began
+    uint64_t boundsEpoch = 0;
+
+    void LogBounds(const Body& b) {
+        if (boundsLog.size() >= kBoundsLogLimit) {
+            RestartBoundsLog();
+        }
+        boundsLog.push_back(static_cast<uint32_t>(b.body->getUserIndex()));
+    }
+    void RestartBoundsLog() {
+        boundsLog.clear();
+        ++boundsEpoch;
+    }
+    static constexpr size_t kBoundsLogLimit = 1u << 16;
     mutable std::vector<int> candidates;
     mutable std::vector<uint64_t> found;
 
@@ -510,9 +524,11 @@ struct PhysicsWorld::Impl {
             b.sweptIndex = static_cast<uint32_t>(swept.size());
             swept.push_back(static_cast<uint32_t>(b.body->getUserIndex()));
             ++sweptOnLayer[static_cast<size_t>(b.layer)];
+            LogBounds(b);
             return;
         }
         world.addRigidBody(b.body.get(), group, mask);
+        LogBounds(b);
         if (b.motion == MotionType::Dynamic) {
             b.body->setGravity(b.useGravity ? world.getGravity() : btVector3(0, 0, 0));
             b.body->activate(true);
@@ -563,6 +579,7 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) {
             return;
         }
+        LogBounds(b);
         if (!b.swept) {
             world.updateSingleAabb(b.body.get());
             return;
@@ -1434,6 +1451,30 @@ void PhysicsWorld::Step() {
     w.world.updateAabbs(); // queries between steps see the integrated poses
     w.CollectContacts();
     w.tracker.Update(w.contacts, w.events);
+    w.RestartBoundsLog(); // the step moved whatever it moved: kept indexes start again
+}
+
+uint64_t PhysicsWorld::OrderKey(PhysicsHandle handle) const {
+    const Impl::Body* b = impl_->Get(handle);
+    return b != nullptr ? impl_->slotKeys[handle.index] : 0;
+}
+
+bool PhysicsWorld::BroadphaseBounds(PhysicsHandle handle, Aabb& bounds) const {
+    const Impl::Body* b = impl_->Get(handle);
+    const btBroadphaseProxy* proxy = b != nullptr && b->inWorld ? b->body->getBroadphaseHandle() : nullptr;
+    if (proxy == nullptr) {
+        return false;
+    }
+    bounds = {FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)};
+    return true;
+}
+
+const std::vector<uint32_t>& PhysicsWorld::BoundsLog() const {
+    return impl_->boundsLog;
+}
+
+uint64_t PhysicsWorld::BoundsLogEpoch() const {
+    return impl_->boundsEpoch;
 }
 
 const std::vector<PhysicsEvent>& PhysicsWorld::Events() const {

@@ -131,6 +131,17 @@ public:
     // for the many queries of a step that want only a few kinds of object.
     void OverlapSphereAmong(const std::vector<PhysicsHandle>& among, const Vec3& centre, float radius,
                             uint32_t layerMask, bool includeTriggers, std::vector<uint32_t>& result) const;
+    // Creation order of an object as the sphere queries give it (an earlier object has a smaller
+    // key); 0 for an invalid handle.
+    uint64_t OrderKey(PhysicsHandle handle) const;
+    // The box the broadphase keeps for an enabled object (what the sphere queries test first); false
+    // for a disabled or invalid one.
+    bool BroadphaseBounds(PhysicsHandle handle, Aabb& bounds) const;
+    // Handle slots (PhysicsHandle::index) whose broadphase box changed outside a step, in order, with
+    // repeats, since the log last began; it begins again after every step (and when it grows long),
+    // each time with a new BoundsLogEpoch(). Kept indexes of objects read it to follow moves.
+    const std::vector<uint32_t>& BoundsLog() const;
+    uint64_t BoundsLogEpoch() const;
     // Nearest hit along a ray (direction need not be unit length). A ray starting inside a shape does
     // not hit that shape. maxDistance is capped at 100 km.
     std::optional<RayHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

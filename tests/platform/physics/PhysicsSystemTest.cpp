@@ -9,6 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -291,6 +293,26 @@ TEST_F(PhysicsSystemTest, TaggedQueriesAnswerAsAFilteredOverlap) {
     }
     ASSERT_TRUE(Load(objects));
     std::vector<Collider*> tagged;
+    // The nearest pick among the answer, as auto-aim makes it: every collider, or the "Bot" ones only.
+    const Physics::Accept any = [](const Collider&, const void*) { return true; };
+    const Physics::Accept bots = [](const Collider& c, const void*) {
+        return c.gameObject().CompareTag("Bot");
+    };
+    const auto nearest = [](const Vec3& centre, const std::vector<Collider*>& among, bool botsOnly) {
+        Collider* best = nullptr;
+        float bestDistance = 1e30f;
+        for (Collider* c : among) {
+            const Vec3 offset = c->transform().position() - centre;
+            if ((botsOnly && !c->gameObject().CompareTag("Bot")) || glm::dot(offset, offset) < 1e-10f) {
+                continue;
+            }
+            if (glm::length(offset) < bestDistance) {
+                best = c;
+                bestDistance = glm::length(offset);
+            }
+        }
+        return best;
+    };
     const auto check = [&](const char* when) {
         for (int cx = -12; cx <= 12; cx += 3) {
             for (const float r : {0.5f, 2.9f, 6.0f, 30.0f}) {
@@ -304,23 +326,55 @@ TEST_F(PhysicsSystemTest, TaggedQueriesAnswerAsAFilteredOverlap) {
                     }
                     Physics::OverlapSphereTagged(centre, r, "Bot", "Mark", tagged, mask);
                     ASSERT_EQ(tagged, expected) << when << ", centre x " << cx << ", radius " << r;
+                    // Integer places: many equal distances, where the earlier collider must win.
+                    EXPECT_EQ(Physics::NearestTagged(centre, r, "Bot", "Mark", any, nullptr, mask),
+                              nearest(centre, expected, false))
+                        << when << ", centre x " << cx << ", radius " << r;
+                    EXPECT_EQ(Physics::NearestTagged(centre, r, "Bot", "Mark", bots, nullptr, mask),
+                              nearest(centre, expected, true))
+                        << when << ", centre x " << cx << ", radius " << r << ", bots only";
                 }
             }
         }
     };
+    auto* physics = PhysicsSystem::Current();
+    const uint64_t builds = physics->TaggedFigures().builds;
     check("as loaded");
+    // One grid for all those queries, each testing only the targets near it.
+    EXPECT_EQ(physics->TaggedFigures().builds, builds + 1);
+    const PhysicsSystem::TargetFigures figures = physics->TaggedFigures();
+    Physics::OverlapSphereTagged({0, 1, 0}, 0.5f, "Bot", "Mark", tagged);
+    EXPECT_LT(physics->TaggedFigures().tested - figures.tested,
+              physics->TaggedBodies("Bot", "Mark").size() / 2);
+    // Within the same step: the grid was built before these, and must follow them.
     t.Find("O3")->SetTag("Bot");    // was "Untagged"
     t.Find("O0")->SetTag("Player"); // was "Bot"
     t.Find("O4")->SetActive(false);
     t.Find("O9")->SetLayer(4);
     t.Find("O13")->transform().SetPosition({2, 1, 2});
     check("after retags, a switch-off, a layer change and a move");
+    // From a cell far from every query to one by the middle, and a collider grown to reach queries
+    // its cell is far from.
+    t.Find("O17")->transform().SetPosition({0.5f, 1, 0.3f});
+    t.Get<SphereCollider>("O12")->SetRadius(8.0f);
+    check("after a long move and a grown collider");
+    for (int i = 1; i < 48; i += 2) { // more moves than the grid keeps loose: built again
+        t.Find("O" + std::to_string(i))->transform().SetPosition({static_cast<float>(i % 9) - 4.0f, 1, -3});
+    }
+    check("after many moves");
     GameObject* copy = t.world().Instantiate(*t.Find("O1"), Vec3{0, 1, 0}, math::kIdentity);
     ASSERT_NE(copy, nullptr);
     t.Find("O4")->SetActive(true);
     t.world().Destroy(t.Find("O5"));
     t.Frame(1);
     check("after a copy, a switch-on and a removal");
+    // A bad sphere is refused by both, each saying so as the plain overlap does.
+    const size_t errors = t.Errors().size();
+    Physics::OverlapSphereTagged({0, 1, 0}, -1.0f, "Bot", "Mark", tagged);
+    EXPECT_TRUE(tagged.empty());
+    EXPECT_EQ(Physics::NearestTagged({0, 1, 0}, -1.0f, "Bot", "Mark", any, nullptr), nullptr);
+    EXPECT_EQ(Physics::NearestTagged({std::nanf(""), 1, 0}, 5.0f, "Bot", "Mark", any, nullptr), nullptr);
+    EXPECT_EQ(t.Errors().size(), errors + 3);
 }
 
 TEST_F(PhysicsSystemTest, RuntimeChangesReachTheWorld) {
