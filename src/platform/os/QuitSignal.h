@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 namespace rs {
@@ -27,8 +28,17 @@ public:
     static void Clear();
     // What the watcher runs, on its own thread, before it ends a game stuck past the grace time.
     static void SetLastResort(std::function<void()> lastResort);
-    // "SIGTERM", "SIGINT" or "signal N".
-    static const char* Name(int signal);
+    // "SIGTERM", "SIGINT" or "a signal".
+    static const char* Name(int signal) {
+        switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        default:
+            return "a signal";
+        }
+    }
 };
 
 } // namespace rs

@@ -127,15 +127,4 @@ void QuitSignal::SetLastResort(std::function<void()> lastResort) {
     LastResort() = std::move(lastResort);
 }
 
-const char* QuitSignal::Name(int signal) {
-    switch (signal) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    default:
-        return "a signal";
-    }
-}
-
 } // namespace rs

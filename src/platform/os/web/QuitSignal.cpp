@@ -17,15 +17,4 @@ void QuitSignal::Clear() {}
 
 void QuitSignal::SetLastResort(std::function<void()> /*lastResort*/) {}
 
-const char* QuitSignal::Name(int signal) {
-    switch (signal) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    default:
-        return "a signal";
-    }
-}
-
 } // namespace rs
