@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace rs {
@@ -30,6 +32,93 @@ bool GroupsAllowInteraction(const GameObject& object) {
 
 uint32_t ControlId(const Selectable* control) {
     return control != nullptr ? static_cast<uint32_t>(control->GetInstanceID()) : 0u;
+}
+
+// Appends the bytes of a plain value (floats, vectors, matrices, integers) to a state record.
+template <typename T> void Put(std::vector<std::byte>& out, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &value, sizeof(T));
+}
+
+void PutFlag(std::vector<std::byte>& out, bool flag) {
+    out.push_back(flag ? std::byte{1} : std::byte{0});
+}
+
+void PutRect(std::vector<std::byte>& out, const UiRect& rect) {
+    Put(out, rect.min);
+    Put(out, rect.max);
+}
+
+// Everything under `object` (itself included) that what it draws follows from; false on a control.
+bool PutObjectState(const GameObject& object, bool landscape, std::vector<std::byte>& out) {
+    if (const Selectable* control = object.GetComponent<Selectable>();
+        control != nullptr && control->enabled()) {
+        return false;
+    }
+    Put(out, object.GetInstanceID());
+    const Transform& transform = object.transform();
+    Put(out, transform.localPosition());
+    Put(out, transform.localRotation());
+    Put(out, transform.localScale());
+    const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    PutFlag(out, group != nullptr && group->enabled());
+    if (group != nullptr && group->enabled()) {
+        Put(out, group->alpha);
+    }
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    PutFlag(out, rect != nullptr);
+    if (rect != nullptr) {
+        const RectPlacement placement = rect->Placement(landscape);
+        Put(out, placement.anchorMin);
+        Put(out, placement.anchorMax);
+        Put(out, placement.pivot);
+        Put(out, placement.anchoredPosition);
+        Put(out, placement.sizeDelta);
+        Put(out, placement.rotation);
+        Put(out, placement.scale);
+        PutFlag(out, rect->insideSafeArea);
+    }
+    const UiImage* image = object.GetComponent<UiImage>();
+    PutFlag(out, image != nullptr && image->enabled());
+    if (image != nullptr && image->enabled()) {
+        const ShapeStyle style = image->Style();
+        Put(out, static_cast<int>(style.kind));
+        Put(out, style.color);
+        Put(out, style.cornerRadius);
+        Put(out, style.ringInnerRatio);
+        Put(out, static_cast<int>(style.fill.method));
+        Put(out, style.fill.amount);
+    }
+    const UiText* text = object.GetComponent<UiText>();
+    PutFlag(out, text != nullptr && text->enabled());
+    if (text != nullptr && text->enabled()) {
+        const TextSettings settings = text->Settings();
+        Put(out, settings.fontSize);
+        Put(out, settings.color);
+        Put(out, static_cast<int>(settings.alignment));
+        PutFlag(out, settings.bold);
+        PutFlag(out, settings.richText);
+        PutFlag(out, settings.wordWrap);
+        Put(out, static_cast<int>(settings.verticalOverflow));
+        Put(out, settings.lineSpacing);
+        Put(out, text->outlineColor);
+        Put(out, text->outlineWidth);
+        Put(out, text->text.size());
+        const size_t at = out.size();
+        out.resize(at + text->text.size());
+        std::memcpy(out.data() + at, text->text.data(), text->text.size());
+    }
+    for (const Transform* child : transform.children()) {
+        const GameObject& childObject = child->gameObject();
+        if (childObject.activeInHierarchy() && !PutObjectState(childObject, landscape, out)) {
+            return false;
+        }
+    }
+    // The end of this object's children, so that two trees of the same objects in another shape differ.
+    Put(out, int32_t{-1});
+    return true;
 }
 
 } // namespace
@@ -65,7 +154,9 @@ bool UiSystem::OnScreen(const UiElementLayout& root, const Vec2& screenSize) {
            low.y - margin <= screenSize.y;
 }
 
-void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
+void UiSystem::CollectRoots() const {
+    rootsScratch_.clear();
+    culledCanvases_ = 0;
     Engine* engine = Engine::Current();
     if (engine == nullptr) {
         return;
@@ -76,7 +167,6 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
     std::vector<RootCanvas>& roots = rootsScratch_;
     roots.clear();
     engine->world().FindObjectsOfType(canvasScratch_);
-    culledCanvases_ = 0;
     for (Canvas* canvas : canvasScratch_) {
         if (!canvas->enabled() || !canvas->IsRootCanvas()) {
             continue;
@@ -113,9 +203,31 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
         }
         return a.order < b.order;
     });
-    for (const RootCanvas& root : roots) {
+}
+
+void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
+    CollectRoots();
+    for (const RootCanvas& root : rootsScratch_) {
         WalkObject(root.canvas->gameObject(), root.layout, Visit{}, visitor);
     }
+}
+
+bool UiSystem::CanvasState(const RootCanvas& root, const UiDrawList& list,
+                           std::vector<std::byte>& out) const {
+    out.clear();
+    PutRect(out, root.layout.rect);
+    Put(out, root.layout.localToScreen);
+    PutFlag(out, root.layout.visible);
+    PutRect(out, root.layout.safeArea);
+    PutFlag(out, root.layout.landscape);
+    // A solid shape continues the run before it when that run's texture has a solid texel, so what a
+    // canvas writes depends on the last run before it.
+    PutFlag(out, !list.commands.empty());
+    if (!list.commands.empty()) {
+        Put(out, list.commands.back().textureId);
+        Put(out, list.commands.back().clip);
+    }
+    return PutObjectState(root.canvas->gameObject(), root.layout.landscape, out);
 }
 
 void UiSystem::WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
@@ -143,50 +255,121 @@ void UiSystem::Build(UiDrawList& out) const {
             writer.AddSolidTexture(font->TextureId(), font->SolidUv());
         }
     }
-    Walk([&](const Visit& visit) {
-        if (!visit.layout.visible || visit.alpha <= 0.0f) {
-            return;
+    if (colourSwaps_ != cachedSwaps_) {
+        canvasCaches_.clear();
+        cachedSwaps_ = colourSwaps_;
+    }
+    ++buildCount_;
+    laidOutWorldCanvases_ = 0;
+    CollectRoots();
+    const auto draw = [&](const Visit& visit) { Draw(writer, visit); };
+    for (const RootCanvas& root : rootsScratch_) {
+        if (root.canvas->renderMode != CanvasRenderMode::WorldSpace ||
+            !CanvasState(root, out, stateScratch_)) {
+            if (root.canvas->renderMode == CanvasRenderMode::WorldSpace) {
+                ++laidOutWorldCanvases_;
+            }
+            WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);
+            continue;
         }
-        writer.SetTransform(visit.layout.localToScreen);
-        writer.SetTint({1.0f, 1.0f, 1.0f, visit.alpha});
-        if (const UiImage* image = visit.object->GetComponent<UiImage>();
-            image != nullptr && image->enabled()) {
-            ShapeStyle style = image->Style();
-            for (const auto& [from, to] : colourSwaps_) {
-                constexpr float kHalfStep = 0.5f / 255.0f;
-                if (std::abs(style.color.r - from.r) <= kHalfStep &&
-                    std::abs(style.color.g - from.g) <= kHalfStep &&
-                    std::abs(style.color.b - from.b) <= kHalfStep) {
-                    style.color = Vec4{to.r, to.g, to.b, style.color.a};
-                    break;
+        CanvasDrawCache& cache = canvasCaches_[root.canvas->GetInstanceID()];
+        cache.usedInBuild = buildCount_;
+        const auto firstVertex = static_cast<uint32_t>(out.vertices.size());
+        if (cache.state == stateScratch_) {
+            // Unchanged: the runs are appended as the writer would have (a run continues the last
+            // one when texture and clip match).
+            out.vertices.insert(out.vertices.end(), cache.vertices.begin(), cache.vertices.end());
+            for (const uint32_t index : cache.indices) {
+                out.indices.push_back(index + firstVertex);
+            }
+            auto firstIndex = static_cast<uint32_t>(out.indices.size() - cache.indices.size());
+            for (const UiDrawCommand& run : cache.runs) {
+                if (out.commands.empty() || out.commands.back().textureId != run.textureId ||
+                    out.commands.back().clip != run.clip) {
+                    UiDrawCommand command = run;
+                    command.firstIndex = firstIndex;
+                    command.indexCount = 0;
+                    out.commands.push_back(command);
+                }
+                out.commands.back().indexCount += run.indexCount;
+                firstIndex += run.indexCount;
+            }
+            continue;
+        }
+        ++laidOutWorldCanvases_;
+        std::swap(cache.state, stateScratch_);
+        const size_t firstIndex = out.indices.size();
+        const size_t firstCommand = out.commands.size();
+        const bool continues = !out.commands.empty();
+        WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);
+        cache.vertices.assign(out.vertices.begin() + firstVertex, out.vertices.end());
+        cache.indices.clear();
+        for (size_t i = firstIndex; i < out.indices.size(); ++i) {
+            cache.indices.push_back(out.indices[i] - firstVertex);
+        }
+        cache.runs.clear();
+        // The run that was open before the canvas may have taken its first triangles.
+        const size_t from = continues ? firstCommand - 1 : firstCommand;
+        for (size_t c = from; c < out.commands.size(); ++c) {
+            UiDrawCommand run = out.commands[c];
+            if (c + 1 == firstCommand) {
+                run.indexCount = static_cast<uint32_t>(run.firstIndex + run.indexCount - firstIndex);
+                if (run.indexCount == 0) {
+                    continue;
                 }
             }
-            if (const Selectable* control = visit.object->GetComponent<Selectable>();
-                control != nullptr && control->enabled()) {
-                style.color *= control->CurrentTint(visit.interactable);
-            }
-            UiShapes::Draw(writer, visit.layout.rect, style);
+            run.firstIndex = 0;
+            cache.runs.push_back(run);
         }
-        if (const UiText* text = visit.object->GetComponent<UiText>();
-            text != nullptr && text->enabled() && !text->text.empty()) {
-            const TextSettings settings = text->Settings();
-            if (text->outlineWidth > 0.0f) {
-                // The rim: the text laid out eight times around its place, in the outline's colour.
-                TextSettings rim = settings;
-                rim.color = Vec4(Vec3(text->outlineColor), text->outlineColor.a * settings.color.a);
-                const float w = text->outlineWidth;
-                const Vec2 offsets[] = {{-w, 0.0f}, {w, 0.0f}, {0.0f, -w}, {0.0f, w},
-                                        {-w, -w},   {w, -w},   {-w, w},    {w, w}};
-                for (const Vec2& offset : offsets) {
-                    UiRect shifted = visit.layout.rect;
-                    shifted.min += offset;
-                    shifted.max += offset;
-                    textLayout_.Layout(text->text, shifted, rim, &writer);
-                }
+    }
+    // Canvases gone or off the screen let go of what they drew.
+    for (auto it = canvasCaches_.begin(); it != canvasCaches_.end();) {
+        it = it->second.usedInBuild == buildCount_ ? std::next(it) : canvasCaches_.erase(it);
+    }
+}
+
+void UiSystem::Draw(UiDrawWriter& writer, const Visit& visit) const {
+    if (!visit.layout.visible || visit.alpha <= 0.0f) {
+        return;
+    }
+    writer.SetTransform(visit.layout.localToScreen);
+    writer.SetTint({1.0f, 1.0f, 1.0f, visit.alpha});
+    if (const UiImage* image = visit.object->GetComponent<UiImage>(); image != nullptr && image->enabled()) {
+        ShapeStyle style = image->Style();
+        for (const auto& [from, to] : colourSwaps_) {
+            constexpr float kHalfStep = 0.5f / 255.0f;
+            if (std::abs(style.color.r - from.r) <= kHalfStep &&
+                std::abs(style.color.g - from.g) <= kHalfStep &&
+                std::abs(style.color.b - from.b) <= kHalfStep) {
+                style.color = Vec4{to.r, to.g, to.b, style.color.a};
+                break;
             }
-            textLayout_.Layout(text->text, visit.layout.rect, settings, &writer);
         }
-    });
+        if (const Selectable* control = visit.object->GetComponent<Selectable>();
+            control != nullptr && control->enabled()) {
+            style.color *= control->CurrentTint(visit.interactable);
+        }
+        UiShapes::Draw(writer, visit.layout.rect, style);
+    }
+    if (const UiText* text = visit.object->GetComponent<UiText>();
+        text != nullptr && text->enabled() && !text->text.empty()) {
+        const TextSettings settings = text->Settings();
+        if (text->outlineWidth > 0.0f) {
+            // The rim: the text laid out eight times around its place, in the outline's colour.
+            TextSettings rim = settings;
+            rim.color = Vec4(Vec3(text->outlineColor), text->outlineColor.a * settings.color.a);
+            const float w = text->outlineWidth;
+            const Vec2 offsets[] = {{-w, 0.0f}, {w, 0.0f}, {0.0f, -w}, {0.0f, w},
+                                    {-w, -w},   {w, -w},   {-w, w},    {w, w}};
+            for (const Vec2& offset : offsets) {
+                UiRect shifted = visit.layout.rect;
+                shifted.min += offset;
+                shifted.max += offset;
+                textLayout_.Layout(text->text, shifted, rim, &writer);
+            }
+        }
+        textLayout_.Layout(text->text, visit.layout.rect, settings, &writer);
+    }
 }
 
 Selectable* UiSystem::ControlAt(const Vec2& screenPoint) const {
@@ -276,6 +459,7 @@ void UiSystem::LateFrame() {
 }
 
 void UiSystem::OnSceneUnloading() {
+    canvasCaches_.clear();
     router_.Cancel();
     captured_.Reset();
 }

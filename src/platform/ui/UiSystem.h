@@ -9,9 +9,12 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointerRouter.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rs {
@@ -19,6 +22,7 @@ namespace rs {
 class Canvas;
 class GameObject;
 class Selectable;
+class UiDrawWriter;
 
 // The interface of the running engine.
 //
@@ -35,6 +39,14 @@ class Selectable;
 // uploads RegularFont()/BoldFont() atlases under those ids once.
 //
 // World canvases need the camera: whoever owns the main camera calls SetCameraProvider once.
+//
+// A world canvas (a health bar over a fighter) keeps what it drew: Build lays it out and draws it
+// again only when something it shows differs from the last time — its place on the screen (the
+// projected canvas, so a moved camera or fighter counts, a fighter moving along the view does not
+// unless its projection changes), the screen, or any element under it (active state, rectangle,
+// transform, image look and fill, text and its settings, canvas group alpha). The comparison is of
+// the state itself, so no way of changing an element can leave a bar stale. Canvases with a
+// control on them (whose look follows the pointer) are always drawn afresh.
 class UiSystem : public EngineSystem {
 public:
     static constexpr int kOrder = 60;
@@ -69,6 +81,9 @@ public:
     std::optional<Vec2> PressPoint(const std::string& objectPath) const;
     // World canvases left out of the last walk because they were off the screen.
     size_t CulledCanvases() const { return culledCanvases_; }
+    // World canvases laid out and drawn afresh by the last Build (the others were copied from what
+    // they drew before).
+    size_t LaidOutWorldCanvases() const { return laidOutWorldCanvases_; }
     // Whether a world canvas laid out as `root` can show anything on a screen of `screenSize` pixels:
     // in front of the camera, and its rectangle (grown on every side by its larger side) overlapping
     // the screen.
@@ -88,7 +103,20 @@ private:
         float depth;
         size_t order; // among the root canvases found, in creation order
     };
+    // What a world canvas drew the last time, and the state it drew it from.
+    struct CanvasDrawCache {
+        std::vector<std::byte> state;
+        std::vector<UiVertex> vertices;
+        std::vector<uint32_t> indices;   // relative to the canvas's first vertex
+        std::vector<UiDrawCommand> runs; // texture, clip and index count of each run, in order
+        uint64_t usedInBuild = 0;
+    };
+    void CollectRoots() const;
     void Walk(const std::function<void(const Visit&)>& visitor) const;
+    void Draw(UiDrawWriter& writer, const Visit& visit) const;
+    // The state a world canvas's drawing follows from, into `out`; false when it cannot be kept
+    // (a control under it).
+    bool CanvasState(const RootCanvas& root, const UiDrawList& list, std::vector<std::byte>& out) const;
     void WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
                     const std::function<void(const Visit&)>& visitor) const;
 
@@ -103,6 +131,11 @@ private:
     mutable std::vector<Canvas*> canvasScratch_;
     mutable std::vector<RootCanvas> rootsScratch_;
     mutable size_t culledCanvases_ = 0;
+    mutable size_t laidOutWorldCanvases_ = 0;
+    mutable std::unordered_map<int32_t, CanvasDrawCache> canvasCaches_;
+    mutable std::vector<std::byte> stateScratch_;
+    mutable std::vector<std::pair<Vec4, Vec4>> cachedSwaps_;
+    mutable uint64_t buildCount_ = 0;
 };
 
 } // namespace rs

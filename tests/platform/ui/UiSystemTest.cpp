@@ -11,8 +11,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiModule.h"
+#include "platform/ui/UiText.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace rs {
@@ -274,6 +276,107 @@ TEST_F(UiSystemTest, WorldCanvasesOffTheScreenAreNeitherLaidOutNorDrawn) {
     t.Frame();
     EXPECT_EQ(ui().CulledCanvases(), 2u);
     EXPECT_EQ(ui().DrawList().vertices.size(), 12u);
+    ui().SetCameraProvider(nullptr);
+}
+
+bool SameDrawing(const UiDrawList& a, const UiDrawList& b) {
+    const auto sameVertex = [](const UiVertex& x, const UiVertex& y) {
+        return x.position == y.position && x.uv == y.uv && x.color == y.color;
+    };
+    const auto sameCommand = [](const UiDrawCommand& x, const UiDrawCommand& y) {
+        return x.textureId == y.textureId && x.firstIndex == y.firstIndex && x.indexCount == y.indexCount &&
+               x.clip == y.clip;
+    };
+    return std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), b.vertices.end(),
+                      sameVertex) &&
+           a.indices == b.indices &&
+           std::equal(a.commands.begin(), a.commands.end(), b.commands.begin(), b.commands.end(),
+                      sameCommand);
+}
+
+TEST_F(UiSystemTest, WorldCanvasesAreLaidOutAgainOnlyWhenTheyChangeAndNeverStale) {
+    // Two fighters with a bar each (a ground, a fill and a label), seen through a camera that
+    // divides by the depth; a screen canvas is drawn after them.
+    const std::string bar = R"("components": [{"type": "Canvas", "renderMode": "WorldSpace"},
+                          {"type": "RectTransform", "sizeDelta": [110, 16]}],
+       "children": [{"name": "Background", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Image", "color": "#1E2230", "shape": "RoundedRectangle", "cornerRadius": 6}],
+         "children": [{"name": "Fill", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-4, -4]},
+           {"type": "Image", "color": "#E8473C", "fillMethod": "Horizontal"}]},
+           {"name": "Label", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 20]},
+           {"type": "Text", "text": "7", "fontSize": 14, "outlineWidth": 1}]}]}])";
+    ASSERT_TRUE(t.LoadScene(R"({"objects": [
+      {"name": "A", "position": [0, 0, 10], "children": [
+        {"name": "Bar", "position": [0, 1, 0], "scale": [0.01, 0.01, 0.01], )" +
+                            bar + R"(}]},
+      {"name": "B", "position": [2, 0, 12], "children": [
+        {"name": "Bar", "position": [0, 1, 0], "scale": [0.01, 0.01, 0.01], )" +
+                            bar + R"(}]},
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [{"name": "Score", "components": [
+        {"type": "RectTransform"}, {"type": "Text", "text": "12"}]}]}]})"))
+        << (t.Errors().empty() ? "" : t.Errors().front());
+    UiCameraView camera;
+    camera.projection = Mat4{0.0f};
+    camera.projection[0][0] = 1.0f;
+    camera.projection[1][1] = 1.0f;
+    camera.projection[2][2] = 1.0f;
+    camera.projection[2][3] = 1.0f;
+    ui().SetCameraProvider([&camera] { return camera; });
+    t.Frame();
+    ASSERT_EQ(ui().LaidOutWorldCanvases(), 2u);
+
+    const auto image = [&](const char* path) { return t.Get<UiImage>(path); };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        size_t laidOut;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, 0},
+        {"fill amount", [&] { image("A/Bar/Background/Fill")->SetFillAmount(0.3f); }, 1},
+        {"fill colour",
+         [&] {
+             image("A/Bar/Background/Fill")->color = Vec4{0, 1, 0, 1};
+         },
+         1},
+        {"image disabled", [&] { image("B/Bar/Background")->SetEnabled(false); }, 1},
+        {"element inactive", [&] { t.Find("B/Bar/Background/Fill")->SetActive(false); }, 1},
+        {"label text", [&] { t.Get<UiText>("A/Bar/Background/Label")->text = "12"; }, 1},
+        {"element size",
+         [&] {
+             t.Get<RectTransform>("A/Bar/Background")->sizeDelta = Vec2{-10, 0};
+         },
+         1},
+        {"fighter moved",
+         [&] {
+             t.Find("A")->transform().SetPosition({-1, 0, 10});
+         },
+         1},
+        {"camera moved",
+         [&] {
+             camera.view = glm::translate(Mat4{1.0f}, Vec3{0.5f, 0, 0});
+         },
+         2},
+        {"screen size", [&] { Screen::SetSize(1080, 1920); }, 2},
+        {"still again", [] {}, 0},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const UiDrawList before = ui().DrawList();
+        change.apply();
+        t.Frame();
+        EXPECT_EQ(ui().LaidOutWorldCanvases(), change.laidOut);
+        // Drawn in the same frame as the change, exactly as a fresh layout of everything draws it.
+        EXPECT_EQ(SameDrawing(before, ui().DrawList()), change.laidOut == 0);
+        UiDrawList fresh;
+        ui().OnSceneUnloading(); // forgets what every canvas drew
+        ui().Build(fresh);
+        EXPECT_TRUE(SameDrawing(fresh, ui().DrawList()));
+    }
+    Screen::SetSize(720, 1280);
     ui().SetCameraProvider(nullptr);
 }
 
