@@ -3,13 +3,16 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiDrawWriter.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiModule.h"
 #include "platform/ui/UiShapes.h"
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+#include <vector>
 
 namespace rs {
 namespace {
@@ -91,7 +94,8 @@ void BM_WorldHealthBars(benchmark::State& state) {
               {"type": "Image", "color": "#1E2230", "shape": "RoundedRectangle", "cornerRadius": 6}],
             "children": [{"name": "Fill", "components": [
               {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.6, 1], "sizeDelta": [-4, -4]},
-              {"type": "Image", "color": "#E8473C", "shape": "RoundedRectangle", "cornerRadius": 5}]}]}]})";
+              {"type": "Image", "color": "#E8473C", "shape": "RoundedRectangle", "cornerRadius": 5,
+               "fillMethod": "Horizontal"}]}]}]})";
     }
     if (!t.LoadScene(R"({"objects": [)" + objects + "]}")) {
         state.SkipWithError("scene failed to load");
@@ -104,14 +108,28 @@ void BM_WorldHealthBars(benchmark::State& state) {
     camera.view = glm::lookAt(eye, eye + camera.rotation * math::kForward, math::kUp);
     camera.projection = glm::perspective(glm::radians(60.0f), 720.0f / 1280.0f, 0.3f, 500.0f);
     ui->SetCameraProvider([camera] { return camera; });
+    // The argument: how many bars (in creation order, spread over the field) take a new fill every
+    // frame; the others stand still.
+    std::vector<UiImage*> fills;
+    t.engine().world().FindObjectsOfType(fills);
+    std::erase_if(fills, [](const UiImage* image) { return image->name() != "Fill"; });
+    fills.resize(std::min(fills.size(), static_cast<size_t>(state.range(0))));
+    float fill = 0.0f;
+    size_t laidOut = 0;
     for (auto _ : state) {
+        fill = fill >= 1.0f ? 0.0f : fill + 0.01f;
+        for (UiImage* image : fills) {
+            image->SetFillAmount(fill);
+        }
         ui->LateFrame();
+        laidOut = ui->LaidOutWorldCanvases();
         benchmark::DoNotOptimize(ui->DrawList().vertices.data());
     }
     state.counters["vertices"] = static_cast<double>(ui->DrawList().vertices.size());
+    state.counters["laid_out"] = static_cast<double>(laidOut);
     ui->SetCameraProvider(nullptr);
 }
-BENCHMARK(BM_WorldHealthBars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldHealthBars)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace rs

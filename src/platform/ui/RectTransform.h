@@ -33,6 +33,8 @@ public:
     Vec2 landscapeSizeDelta{100.0f};
 
     Vec2 anchoredPosition() const;
+    // The portrait placement's anchored position as stored (what Placement uses, whatever the parent).
+    Vec2 portraitAnchoredPosition() const { return anchoredPosition_; }
     void SetAnchoredPosition(const Vec2& position);
     Vec3 anchoredPosition3D() const;
     void SetAnchoredPosition3D(const Vec3& position);

@@ -4,6 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/FaceCamera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDrawWriter.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace rs {
@@ -51,68 +53,111 @@ void PutRect(std::vector<std::byte>& out, const UiRect& rect) {
     Put(out, rect.max);
 }
 
-// Everything under `object` (itself included) that what it draws follows from; false on a control.
-bool PutObjectState(const GameObject& object, bool landscape, std::vector<std::byte>& out) {
-    if (const Selectable* control = object.GetComponent<Selectable>();
-        control != nullptr && control->enabled()) {
-        return false;
+void PutImage(const UiImage& image, std::vector<std::byte>& out) {
+    const ShapeStyle style = image.Style();
+    Put(out, static_cast<int>(style.kind));
+    Put(out, style.color);
+    Put(out, style.cornerRadius);
+    Put(out, style.ringInnerRatio);
+    Put(out, static_cast<int>(style.fill.method));
+    Put(out, style.fill.amount);
+}
+
+void PutText(const UiText& text, std::vector<std::byte>& out) {
+    const TextSettings settings = text.Settings();
+    Put(out, settings.fontSize);
+    Put(out, settings.color);
+    Put(out, static_cast<int>(settings.alignment));
+    PutFlag(out, settings.bold);
+    PutFlag(out, settings.richText);
+    PutFlag(out, settings.wordWrap);
+    Put(out, static_cast<int>(settings.verticalOverflow));
+    Put(out, settings.lineSpacing);
+    Put(out, text.outlineColor);
+    Put(out, text.outlineWidth);
+    Put(out, text.text.size());
+    const size_t at = out.size();
+    out.resize(at + text.text.size());
+    std::memcpy(out.data() + at, text.text.data(), text.text.size());
+}
+
+void PutRectTransform(const RectTransform& rect, std::vector<std::byte>& out) {
+    Put(out, rect.anchorMin);
+    Put(out, rect.anchorMax);
+    Put(out, rect.pivot);
+    Put(out, rect.sizeDelta);
+    Put(out, rect.portraitAnchoredPosition());
+    PutFlag(out, rect.insideSafeArea);
+    PutFlag(out, rect.useLandscapePlacement);
+    if (rect.useLandscapePlacement) {
+        Put(out, rect.landscapeAnchorMin);
+        Put(out, rect.landscapeAnchorMax);
+        Put(out, rect.landscapePivot);
+        Put(out, rect.landscapeAnchoredPosition);
+        Put(out, rect.landscapeSizeDelta);
     }
+}
+
+// Everything under `object` (itself included) that what it draws follows from; false on a control.
+// The layout reads the first component of each kind, as GetComponent finds it: one pass over the
+// components compares exact types (none of these kinds is derived from), and only components of
+// other kinds are asked whether they are a control.
+bool PutObjectState(const GameObject& object, std::vector<std::byte>& out) {
     Put(out, object.GetInstanceID());
     const Transform& transform = object.transform();
     Put(out, transform.localPosition());
     Put(out, transform.localRotation());
     Put(out, transform.localScale());
-    const CanvasGroup* group = object.GetComponent<CanvasGroup>();
-    PutFlag(out, group != nullptr && group->enabled());
-    if (group != nullptr && group->enabled()) {
-        Put(out, group->alpha);
-    }
-    const RectTransform* rect = object.GetComponent<RectTransform>();
-    PutFlag(out, rect != nullptr);
-    if (rect != nullptr) {
-        const RectPlacement placement = rect->Placement(landscape);
-        Put(out, placement.anchorMin);
-        Put(out, placement.anchorMax);
-        Put(out, placement.pivot);
-        Put(out, placement.anchoredPosition);
-        Put(out, placement.sizeDelta);
-        Put(out, placement.rotation);
-        Put(out, placement.scale);
-        PutFlag(out, rect->insideSafeArea);
-    }
-    const UiImage* image = object.GetComponent<UiImage>();
-    PutFlag(out, image != nullptr && image->enabled());
-    if (image != nullptr && image->enabled()) {
-        const ShapeStyle style = image->Style();
-        Put(out, static_cast<int>(style.kind));
-        Put(out, style.color);
-        Put(out, style.cornerRadius);
-        Put(out, style.ringInnerRatio);
-        Put(out, static_cast<int>(style.fill.method));
-        Put(out, style.fill.amount);
-    }
-    const UiText* text = object.GetComponent<UiText>();
-    PutFlag(out, text != nullptr && text->enabled());
-    if (text != nullptr && text->enabled()) {
-        const TextSettings settings = text->Settings();
-        Put(out, settings.fontSize);
-        Put(out, settings.color);
-        Put(out, static_cast<int>(settings.alignment));
-        PutFlag(out, settings.bold);
-        PutFlag(out, settings.richText);
-        PutFlag(out, settings.wordWrap);
-        Put(out, static_cast<int>(settings.verticalOverflow));
-        Put(out, settings.lineSpacing);
-        Put(out, text->outlineColor);
-        Put(out, text->outlineWidth);
-        Put(out, text->text.size());
-        const size_t at = out.size();
-        out.resize(at + text->text.size());
-        std::memcpy(out.data() + at, text->text.data(), text->text.size());
+    bool image = false;
+    bool text = false;
+    bool group = false;
+    bool rect = false;
+    for (const auto& component : object.components()) {
+        const std::type_info& type = typeid(*component);
+        // Each part starts with its kind's mark, so that a part appearing or going away counts.
+        if (type == typeid(UiImage)) {
+            if (!image) {
+                out.push_back(std::byte{'I'});
+                PutFlag(out, component->enabled());
+                if (component->enabled()) {
+                    PutImage(static_cast<const UiImage&>(*component), out);
+                }
+            }
+            image = true;
+        } else if (type == typeid(UiText)) {
+            if (!text) {
+                out.push_back(std::byte{'T'});
+                PutFlag(out, component->enabled());
+                if (component->enabled()) {
+                    PutText(static_cast<const UiText&>(*component), out);
+                }
+            }
+            text = true;
+        } else if (type == typeid(CanvasGroup)) {
+            if (!group) {
+                out.push_back(std::byte{'G'});
+                PutFlag(out, component->enabled());
+                if (component->enabled()) {
+                    Put(out, static_cast<const CanvasGroup&>(*component).alpha);
+                }
+            }
+            group = true;
+        } else if (type == typeid(RectTransform)) {
+            if (!rect) {
+                out.push_back(std::byte{'R'});
+                PutRectTransform(static_cast<const RectTransform&>(*component), out);
+            }
+            rect = true;
+        } else if (type == typeid(Canvas) || type == typeid(FaceCamera)) {
+            // Placed by the transform and the canvas's projection, both compared already.
+        } else if (const auto* control = dynamic_cast<const Selectable*>(component.get());
+                   control != nullptr && control->enabled()) {
+            return false;
+        }
     }
     for (const Transform* child : transform.children()) {
         const GameObject& childObject = child->gameObject();
-        if (childObject.activeInHierarchy() && !PutObjectState(childObject, landscape, out)) {
+        if (childObject.activeInHierarchy() && !PutObjectState(childObject, out)) {
             return false;
         }
     }
@@ -227,7 +272,7 @@ bool UiSystem::CanvasState(const RootCanvas& root, const UiDrawList& list,
         Put(out, list.commands.back().textureId);
         Put(out, list.commands.back().clip);
     }
-    return PutObjectState(root.canvas->gameObject(), root.layout.landscape, out);
+    return PutObjectState(root.canvas->gameObject(), out);
 }
 
 void UiSystem::WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
@@ -275,7 +320,8 @@ void UiSystem::Build(UiDrawList& out) const {
         CanvasDrawCache& cache = canvasCaches_[root.canvas->GetInstanceID()];
         cache.usedInBuild = buildCount_;
         const auto firstVertex = static_cast<uint32_t>(out.vertices.size());
-        if (cache.state == stateScratch_) {
+        const bool same = cache.state == stateScratch_;
+        if (same && cache.recorded) {
             // Unchanged: the runs are appended as the writer would have (a run continues the last
             // one when texture and clip match).
             out.vertices.insert(out.vertices.end(), cache.vertices.begin(), cache.vertices.end());
@@ -297,7 +343,15 @@ void UiSystem::Build(UiDrawList& out) const {
             continue;
         }
         ++laidOutWorldCanvases_;
-        std::swap(cache.state, stateScratch_);
+        if (!same) {
+            // Changed: drawn afresh and remembered only once it holds still for a frame, so that a
+            // bar that changes every frame (one in view of a moving camera) pays for no copies.
+            std::swap(cache.state, stateScratch_);
+            cache.recorded = false;
+            WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);
+            continue;
+        }
+        cache.recorded = true;
         const size_t firstIndex = out.indices.size();
         const size_t firstCommand = out.commands.size();
         const bool continues = !out.commands.empty();

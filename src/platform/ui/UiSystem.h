@@ -45,7 +45,8 @@ class UiDrawWriter;
 // projected canvas, so a moved camera or fighter counts, a fighter moving along the view does not
 // unless its projection changes), the screen, or any element under it (active state, rectangle,
 // transform, image look and fill, text and its settings, canvas group alpha). The comparison is of
-// the state itself, so no way of changing an element can leave a bar stale. Canvases with a
+// the state itself, so no way of changing an element can leave a bar stale. A changed canvas is
+// copied for reuse only after it held still for one frame. Canvases with a
 // control on them (whose look follows the pointer) are always drawn afresh.
 class UiSystem : public EngineSystem {
 public:
@@ -109,6 +110,7 @@ private:
         std::vector<UiVertex> vertices;
         std::vector<uint32_t> indices;   // relative to the canvas's first vertex
         std::vector<UiDrawCommand> runs; // texture, clip and index count of each run, in order
+        bool recorded = false;           // the drawing above is of `state`
         uint64_t usedInBuild = 0;
     };
     void CollectRoots() const;

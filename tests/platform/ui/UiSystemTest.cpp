@@ -325,8 +325,12 @@ TEST_F(UiSystemTest, WorldCanvasesAreLaidOutAgainOnlyWhenTheyChangeAndNeverStale
     camera.projection[2][2] = 1.0f;
     camera.projection[2][3] = 1.0f;
     ui().SetCameraProvider([&camera] { return camera; });
+    // What a fresh interface system draws of the same scene, each time with nothing remembered.
+    UiSystem reference;
+    reference.SetCameraProvider([&camera] { return camera; });
     t.Frame();
     ASSERT_EQ(ui().LaidOutWorldCanvases(), 2u);
+    t.Frame(); // a canvas that held still for a frame is remembered
 
     const auto image = [&](const char* path) { return t.Get<UiImage>(path); };
     struct Change {
@@ -372,9 +376,10 @@ TEST_F(UiSystemTest, WorldCanvasesAreLaidOutAgainOnlyWhenTheyChangeAndNeverStale
         // Drawn in the same frame as the change, exactly as a fresh layout of everything draws it.
         EXPECT_EQ(SameDrawing(before, ui().DrawList()), change.laidOut == 0);
         UiDrawList fresh;
-        ui().OnSceneUnloading(); // forgets what every canvas drew
-        ui().Build(fresh);
+        reference.OnSceneUnloading(); // forgets what every canvas drew
+        reference.Build(fresh);
         EXPECT_TRUE(SameDrawing(fresh, ui().DrawList()));
+        t.Frame(); // the changed canvases are remembered again
     }
     Screen::SetSize(720, 1280);
     ui().SetCameraProvider(nullptr);
