@@ -107,9 +107,10 @@ void BM_WorldHealthBars(benchmark::State& state) {
     camera.rotation = math::Euler(45.0f, 0.0f, 0.0f);
     camera.view = glm::lookAt(eye, eye + camera.rotation * math::kForward, math::kUp);
     camera.projection = glm::perspective(glm::radians(60.0f), 720.0f / 1280.0f, 0.3f, 500.0f);
-    ui->SetCameraProvider([camera] { return camera; });
-    // The argument: how many bars (in creation order, spread over the field) take a new fill every
-    // frame; the others stand still.
+    ui->SetCameraProvider([&camera] { return camera; });
+    // The second argument: whether the camera slides a little every frame (as it follows the
+    // player), which moves every bar on the screen. The first: how many bars (in creation order, spread over
+    // the field) take a new fill every frame; the others stand still.
     std::vector<UiImage*> fills;
     t.engine().world().FindObjectsOfType(fills);
     std::erase_if(fills, [](const UiImage* image) { return image->name() != "Fill"; });
@@ -118,6 +119,10 @@ void BM_WorldHealthBars(benchmark::State& state) {
     size_t laidOut = 0;
     for (auto _ : state) {
         fill = fill >= 1.0f ? 0.0f : fill + 0.01f;
+        if (state.range(1) != 0) {
+            const Vec3 slid = eye + Vec3{fill, 0.0f, 0.0f};
+            camera.view = glm::lookAt(slid, slid + camera.rotation * math::kForward, math::kUp);
+        }
         for (UiImage* image : fills) {
             image->SetFillAmount(fill);
         }
@@ -129,7 +134,12 @@ void BM_WorldHealthBars(benchmark::State& state) {
     state.counters["laid_out"] = static_cast<double>(laidOut);
     ui->SetCameraProvider(nullptr);
 }
-BENCHMARK(BM_WorldHealthBars)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldHealthBars)
+    ->Args({0, 0})
+    ->Args({50, 0})
+    ->Args({500, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace rs

@@ -257,8 +257,7 @@ void UiSystem::Walk(const std::function<void(const Visit&)>& visitor) const {
     }
 }
 
-bool UiSystem::CanvasState(const RootCanvas& root, const UiDrawList& list,
-                           std::vector<std::byte>& out) const {
+void UiSystem::PlaceState(const RootCanvas& root, const UiDrawList& list, std::vector<std::byte>& out) const {
     out.clear();
     PutRect(out, root.layout.rect);
     Put(out, root.layout.localToScreen);
@@ -272,7 +271,6 @@ bool UiSystem::CanvasState(const RootCanvas& root, const UiDrawList& list,
         Put(out, list.commands.back().textureId);
         Put(out, list.commands.back().clip);
     }
-    return PutObjectState(root.canvas->gameObject(), out);
 }
 
 void UiSystem::WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
@@ -309,17 +307,30 @@ void UiSystem::Build(UiDrawList& out) const {
     CollectRoots();
     const auto draw = [&](const Visit& visit) { Draw(writer, visit); };
     for (const RootCanvas& root : rootsScratch_) {
-        if (root.canvas->renderMode != CanvasRenderMode::WorldSpace ||
-            !CanvasState(root, out, stateScratch_)) {
-            if (root.canvas->renderMode == CanvasRenderMode::WorldSpace) {
-                ++laidOutWorldCanvases_;
-            }
+        if (root.canvas->renderMode != CanvasRenderMode::WorldSpace) {
             WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);
             continue;
         }
         CanvasDrawCache& cache = canvasCaches_[root.canvas->GetInstanceID()];
         cache.usedInBuild = buildCount_;
         const auto firstVertex = static_cast<uint32_t>(out.vertices.size());
+        PlaceState(root, out, stateScratch_);
+        const size_t placeBytes = stateScratch_.size();
+        const bool placed = cache.state.size() >= placeBytes &&
+                            std::equal(stateScratch_.begin(), stateScratch_.end(), cache.state.begin());
+        // A canvas that moved on the screen (nearly every bar while the camera moves) is drawn afresh
+        // without looking at its elements; they are recorded once it stands still.
+        const bool complete =
+            placed && cache.complete && PutObjectState(root.canvas->gameObject(), stateScratch_);
+        if (!complete) {
+            ++laidOutWorldCanvases_;
+            stateScratch_.resize(placeBytes);
+            std::swap(cache.state, stateScratch_);
+            cache.complete = placed && PutObjectState(root.canvas->gameObject(), cache.state);
+            cache.recorded = false;
+            WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);
+            continue;
+        }
         const bool same = cache.state == stateScratch_;
         if (same && cache.recorded) {
             // Unchanged: the runs are appended as the writer would have (a run continues the last
@@ -345,7 +356,7 @@ void UiSystem::Build(UiDrawList& out) const {
         ++laidOutWorldCanvases_;
         if (!same) {
             // Changed: drawn afresh and remembered only once it holds still for a frame, so that a
-            // bar that changes every frame (one in view of a moving camera) pays for no copies.
+            // bar that changes every frame (a fill running down) pays for no copies.
             std::swap(cache.state, stateScratch_);
             cache.recorded = false;
             WalkObject(root.canvas->gameObject(), root.layout, Visit{}, draw);

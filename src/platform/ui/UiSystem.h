@@ -42,12 +42,13 @@ class UiDrawWriter;
 //
 // A world canvas (a health bar over a fighter) keeps what it drew: Build lays it out and draws it
 // again only when something it shows differs from the last time — its place on the screen (the
-// projected canvas, so a moved camera or fighter counts, a fighter moving along the view does not
-// unless its projection changes), the screen, or any element under it (active state, rectangle,
+// projected canvas: a camera or fighter that moved counts when it moved the bar on the screen), the
+// screen, or any element under it (active state, rectangle,
 // transform, image look and fill, text and its settings, canvas group alpha). The comparison is of
-// the state itself, so no way of changing an element can leave a bar stale. A changed canvas is
-// copied for reuse only after it held still for one frame. Canvases with a
-// control on them (whose look follows the pointer) are always drawn afresh.
+// the state itself, so no way of changing an element can leave a bar stale. A canvas that moved on
+// the screen is drawn afresh after comparing its place alone; its elements are recorded once it
+// stands still and its drawing is copied from its third still frame. Canvases with a control on them
+// (whose look follows the pointer) are always drawn afresh.
 class UiSystem : public EngineSystem {
 public:
     static constexpr int kOrder = 60;
@@ -110,15 +111,16 @@ private:
         std::vector<UiVertex> vertices;
         std::vector<uint32_t> indices;   // relative to the canvas's first vertex
         std::vector<UiDrawCommand> runs; // texture, clip and index count of each run, in order
+        bool complete = false;           // `state` holds the elements too, not only the canvas's place
         bool recorded = false;           // the drawing above is of `state`
         uint64_t usedInBuild = 0;
     };
     void CollectRoots() const;
     void Walk(const std::function<void(const Visit&)>& visitor) const;
     void Draw(UiDrawWriter& writer, const Visit& visit) const;
-    // The state a world canvas's drawing follows from, into `out`; false when it cannot be kept
-    // (a control under it).
-    bool CanvasState(const RootCanvas& root, const UiDrawList& list, std::vector<std::byte>& out) const;
+    // The first part of a world canvas's state, into `out`: where it is on the screen, the screen,
+    // and the draw run before it.
+    void PlaceState(const RootCanvas& root, const UiDrawList& list, std::vector<std::byte>& out) const;
     void WalkObject(GameObject& object, const UiElementLayout& layout, Visit context,
                     const std::function<void(const Visit&)>& visitor) const;
 

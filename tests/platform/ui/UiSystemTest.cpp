@@ -330,7 +330,12 @@ TEST_F(UiSystemTest, WorldCanvasesAreLaidOutAgainOnlyWhenTheyChangeAndNeverStale
     reference.SetCameraProvider([&camera] { return camera; });
     t.Frame();
     ASSERT_EQ(ui().LaidOutWorldCanvases(), 2u);
-    t.Frame(); // a canvas that held still for a frame is remembered
+    // A canvas that holds still is remembered within two frames.
+    const auto settle = [&] {
+        t.Frame();
+        t.Frame();
+    };
+    settle();
 
     const auto image = [&](const char* path) { return t.Get<UiImage>(path); };
     struct Change {
@@ -379,7 +384,7 @@ TEST_F(UiSystemTest, WorldCanvasesAreLaidOutAgainOnlyWhenTheyChangeAndNeverStale
         reference.OnSceneUnloading(); // forgets what every canvas drew
         reference.Build(fresh);
         EXPECT_TRUE(SameDrawing(fresh, ui().DrawList()));
-        t.Frame(); // the changed canvases are remembered again
+        settle();
     }
     Screen::SetSize(720, 1280);
     ui().SetCameraProvider(nullptr);
