@@ -113,7 +113,8 @@ bool PutObjectState(const GameObject& object, std::vector<std::byte>& out) {
     bool group = false;
     bool rect = false;
     for (const auto& component : object.components()) {
-        const std::type_info& type = typeid(*component);
+        const Component& part = *component;
+        const std::type_info& type = typeid(part);
         // Each part starts with its kind's mark, so that a part appearing or going away counts.
         if (type == typeid(UiImage)) {
             if (!image) {
