@@ -98,6 +98,20 @@ void PutRectTransform(const RectTransform& rect, std::vector<std::byte>& out) {
     }
 }
 
+// The first part of a kind under an object (the one the layout reads): its kind's mark, whether it
+// is on and, when on, its state; later parts of the same kind are left out.
+template <typename Part, typename PutState>
+void PutFirstPart(bool& seen, char mark, const Component& part, std::vector<std::byte>& out, PutState put) {
+    if (!seen) {
+        out.push_back(static_cast<std::byte>(mark));
+        PutFlag(out, part.enabled());
+        if (part.enabled()) {
+            put(static_cast<const Part&>(part));
+        }
+    }
+    seen = true;
+}
+
 // Everything under `object` (itself included) that what it draws follows from; false on a control.
 // The layout reads the first component of each kind, as GetComponent finds it: one pass over the
 // components compares exact types (none of these kinds is derived from), and only components of
@@ -117,32 +131,12 @@ bool PutObjectState(const GameObject& object, std::vector<std::byte>& out) {
         const std::type_info& type = typeid(part);
         // Each part starts with its kind's mark, so that a part appearing or going away counts.
         if (type == typeid(UiImage)) {
-            if (!image) {
-                out.push_back(std::byte{'I'});
-                PutFlag(out, component->enabled());
-                if (component->enabled()) {
-                    PutImage(static_cast<const UiImage&>(*component), out);
-                }
-            }
-            image = true;
+            PutFirstPart<UiImage>(image, 'I', part, out, [&](const UiImage& i) { PutImage(i, out); });
         } else if (type == typeid(UiText)) {
-            if (!text) {
-                out.push_back(std::byte{'T'});
-                PutFlag(out, component->enabled());
-                if (component->enabled()) {
-                    PutText(static_cast<const UiText&>(*component), out);
-                }
-            }
-            text = true;
+            PutFirstPart<UiText>(text, 'T', part, out, [&](const UiText& t) { PutText(t, out); });
         } else if (type == typeid(CanvasGroup)) {
-            if (!group) {
-                out.push_back(std::byte{'G'});
-                PutFlag(out, component->enabled());
-                if (component->enabled()) {
-                    Put(out, static_cast<const CanvasGroup&>(*component).alpha);
-                }
-            }
-            group = true;
+            PutFirstPart<CanvasGroup>(group, 'G', part, out,
+                                      [&](const CanvasGroup& g) { Put(out, g.alpha); });
         } else if (type == typeid(RectTransform)) {
             if (!rect) {
                 out.push_back(std::byte{'R'});
